@@ -1,0 +1,33 @@
+# Thin wrapper over CMake presets. `make play` and `make test` install what they need.
+JOBS ?= $(shell nproc)
+PRESET ?= release
+CMAKE_FLAGS ?=
+
+.PHONY: deps build play test test-asan bench fmt clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset $(PRESET) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: build
+	@build/$(PRESET)/gatecrash $(ARGS)
+
+test: build
+	@SDL_AUDIODRIVER=dummy ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ctest --preset asan -j $(JOBS)
+
+bench: build
+	@for b in build/$(PRESET)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+fmt:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf build

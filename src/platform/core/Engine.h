@@ -1,0 +1,261 @@
+#pragma once
+// The engine context: the object table, the clock, the generator, the input state, the
+// scheduler of sequences, scenes and templates, and the frame in the fixed order below.
+//  1 input  2 fixed steps (script physics steps, physics, trigger entries, physics waits)
+//  3 first frames  4 frames  5 frame waits, then waits in seconds  6 tweens  7 late frames
+//  8 drawing  9 end-of-frame waits  10 destructions due  11 a requested scene load
+//  (then subsystems' end-of-frame work, such as committing stored settings)
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace gc {
+
+class Engine;
+
+// A module that takes part in the frame (physics, tweens, UI input, drawing, the store...).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void OnInput(Engine&) {}                // after the input state is sampled
+    virtual void OnFixedStep(Engine&, float) {}     // the physics step and its trigger entries
+    virtual void OnTweens(Engine&, float) {}        // step 6
+    virtual void OnDraw(Engine&) {}                 // step 8
+    virtual void OnFrameEnd(Engine&) {}             // after destructions and scene loads
+    virtual void OnSceneUnloading(Engine&) {}
+};
+
+struct SequenceRecord {
+    Sequence::Handle handle;
+    Behaviour* owner = nullptr;
+    Handle ownerHandle;
+    WaitKind kind = WaitKind::None;
+    double until = 0;
+    long long registeredFrame = 0;
+    long long registeredStep = 0;
+    uint64_t order = 0;
+    bool dead = false;
+    bool running = false;
+    bool queued = false;
+};
+
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+
+private:
+    friend class Engine;
+    float progress_ = 0;
+    bool done_ = false;
+    int buildIndex_ = 0;
+    int framesLeft_ = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& Current();
+    static bool HasCurrent();
+
+    ObjectTable& objects() { return objects_; }
+    TimeState& time() { return time_; }
+    RandomGenerator& random() { return random_; }
+    InputState& input() { return input_; }
+    void SetInputFeed(InputFeed* feed) { feed_ = feed; }
+
+    // Subsystems take part in the frame in the order added; services are found by type.
+    void AddSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+    void RemoveSubsystem(Subsystem* s);
+    template <class T>
+    void SetService(T* s) { services_[std::type_index(typeid(T))] = s; }
+    template <class T>
+    T* Service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // --- objects ---
+    // A new live object in the active scene (under `parent` if given); active by default.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // A template object: outside every scene, never runs; cloned with Clone().
+    GameObject* CreateTemplate(std::string name);
+    // Cloning copies every listed field; references into the template's tree point into the clone.
+    GameObject* Clone(const GameObject& tmpl, Vec3 position, Quat rotation = Quat::Identity());
+    GameObject* Clone(const GameObject& tmpl, Transform* parent);
+    // Takes effect at the end of the frame, or after `delay` seconds of game time.
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component);
+    // Scene loading: clones template trees into the active scene under their own names, with
+    // references between them re-pointed, then runs their creation entry points.
+    std::vector<GameObject*> InstantiateScene(const std::vector<const GameObject*>& roots);
+    void DestroyTemplate(GameObject* tmpl);
+    // Makes an object (which must be a root) outlive scene loads.
+    void KeepAcrossLoads(GameObject* object);
+    // Every active object with that tag, in creation order. The vector is reused.
+    const std::vector<GameObject*>& FindWithTag(std::string_view tag);
+    GameObject* FindObject(std::string_view name) const;  // first root-level or nested match
+    // Roots of the active scene and of the kept objects, in creation order.
+    std::vector<GameObject*> Roots() const;
+    // Templates and resources by asset name, loaded through the data module's loader.
+    using AssetLoader = std::function<GameObject*(std::string_view name, std::string* error)>;
+    void SetTemplateLoader(AssetLoader templates, AssetLoader resources);
+    GameObject* LoadTemplate(std::string_view name);
+    GameObject* LoadResource(std::string_view name);
+    void RegisterTemplate(const std::string& name, GameObject* tmpl) { templatesByName_[name] = tmpl; }
+
+    // --- scenes ---
+    using SceneLoader = std::function<bool(Engine&, const std::string& scenePath, std::string* error)>;
+    void SetBuild(std::vector<std::string> scenePaths, SceneLoader loader);
+    int sceneCountInBuild() const { return static_cast<int>(build_.size()); }
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const { return activeSceneName_; }
+    // Loads now (replacing every object of the current scene). Used at start-up.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    bool LoadSceneFileNow(const std::string& path, std::string* error = nullptr);
+    // Replaces the scene at the end of this frame.
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+
+    // --- the frame ---
+    void Frame(float realDeltaSeconds);
+    void AppQuit();
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+
+    // --- sequences (used by Behaviour and the awaitables) ---
+    void StartSequence(Behaviour& owner, Sequence s);
+    void StopSequences(Behaviour& owner);
+    void Suspend(SequenceRecord* r, WaitKind kind, double seconds);
+    size_t RunningSequenceCount() const { return liveSequences_; }
+
+    // Runs `fn` for a component, logging and swallowing whatever it throws.
+    template <class F>
+    void Guard(Component* c, const char* entry, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportError(c, entry, e.what());
+        } catch (...) {
+            ReportError(c, entry, "unknown error");
+        }
+    }
+    void ReportError(Component* c, const char* entry, const char* what);
+    // Trigger entry from the physics module, to every active script on `self`'s object.
+    void DeliverTriggerEntry(GameObject& self, Collider& other);
+    void DeliverPointer(GameObject& target, bool press);
+
+    // Internal: object life-cycle hooks used by GameObject.
+    void OnActiveChanged(GameObject& obj);
+    void OnTagChanged(GameObject& obj, const std::string& oldTag);
+    void RegisterComponent(Component& c);
+
+private:
+    friend class GameObject;
+    void Register(GameObject& obj, int sceneId);
+    void CreateCallbacks(GameObject& root);
+    void ActivateTree(GameObject& obj);
+    void DeactivateTree(GameObject& obj);
+    void DestroyNow(GameObject* obj);
+    void DestroyTree(GameObject* obj, bool unlink);
+    void RunFirstFrames();
+    struct ScriptEntry {
+        Behaviour* b;
+        Handle h;
+    };
+    using RemapMap = std::unordered_map<uint32_t, Object*>;
+    GameObject* CloneTree(const GameObject& tmpl, bool suffix, RemapMap& map,
+                          std::vector<std::pair<Component*, Component*>>& comps);
+    std::vector<GameObject*> Instantiate(const std::vector<const GameObject*>& roots, bool suffix,
+                                         Transform* parent, const Vec3* position,
+                                         const Quat* rotation);
+    template <class F>
+    void ForEachScript(std::vector<ScriptEntry>& list, bool needFirstFrame, F&& fn);
+    void Compact(std::vector<ScriptEntry>& list);
+    void ResumeQueue(std::vector<SequenceRecord*>& queue, WaitKind kind);
+    void ResumeTimed();
+    void Resume(SequenceRecord* r);
+    void FreeRecord(SequenceRecord* r);
+    void Kill(SequenceRecord* r);
+    void SampleInput();
+    void UnloadScene();
+    void ProcessDestroys();
+    void ProcessSceneLoad();
+
+    ObjectTable objects_;
+    TimeState time_;
+    RandomGenerator random_;
+    InputState input_;
+    InputFeed* feed_ = nullptr;
+    bool prevHeld_ = false;
+    std::vector<Subsystem*> subsystems_;
+    std::unordered_map<std::type_index, void*> services_;
+
+    uint64_t nextSerial_ = 1;
+    int sceneCounter_ = 1;
+    int currentSceneId_ = 1;
+    static constexpr int kKeptScene = -1;
+    static constexpr int kTemplateScene = -2;
+    std::vector<GameObject*> templateRoots_;
+    std::unordered_map<std::string, GameObject*> templatesByName_, resourcesByName_;
+    AssetLoader templateLoader_, resourceLoader_;
+
+    struct TagList {
+        std::vector<Handle> objects;
+        size_t dead = 0;
+    };
+    std::unordered_map<std::string, TagList> tags_;
+    std::vector<GameObject*> tagScratch_;
+
+    std::vector<ScriptEntry> firstFrame_, frame_, lateFrame_, physicsStep_, appQuit_;
+    bool listsDirty_ = false;
+    bool building_ = false;
+    double fixedAccumulator_ = 0;
+    std::vector<GameObject*> allObjects_;
+
+    std::vector<SequenceRecord*> nextFrameQueue_, endOfFrameQueue_, physicsQueue_;
+    struct TimedEntry {
+        double until;
+        uint64_t order;
+        SequenceRecord* r;
+        bool operator>(const TimedEntry& o) const {
+            return until != o.until ? until > o.until : order > o.order;
+        }
+    };
+    std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>> timed_;
+    std::vector<SequenceRecord*> recordPool_;
+    uint64_t sequenceOrder_ = 0;
+    size_t liveSequences_ = 0;
+
+    struct PendingDestroy {
+        Handle object;
+        double due;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Handle> componentDestroyQueue_;
+
+    std::vector<std::string> build_;
+    SceneLoader sceneLoader_;
+    int activeScene_ = -1;
+    std::string activeSceneName_;
+    int pendingScene_ = -1;
+    std::shared_ptr<AsyncOperation> asyncOp_;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace gc

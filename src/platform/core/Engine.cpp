@@ -58,7 +58,10 @@ Engine::Engine() {
 Engine::~Engine() {
     // Everything goes: scene objects, kept objects and templates.
     for (GameObject* root : Roots()) DestroyTree(root, false);
-    for (GameObject* t : templateRoots_) DestroyTree(t, false);
+    std::vector<GameObject*> templates;
+    for (GameObject* t : templateRoots_)
+        if (!t->transform_.parent()) templates.push_back(t);
+    for (GameObject* t : templates) DestroyTree(t, false);
     templateRoots_.clear();
     for (SequenceRecord* r : recordPool_) delete r;
     g_current = previous_;
@@ -175,8 +178,6 @@ std::vector<GameObject*> Engine::Instantiate(const std::vector<const GameObject*
         if (auto it = compMap.find(slot); it != compMap.end()) return it->second;
         return target;
     };
-    for (auto& [from, to] : comps) CopyFields(*from, *to, remap);
-
     int scene = parent ? parent->gameObject()->sceneId_ : currentSceneId_;
     building_ = true;
     for (GameObject* root : out)
@@ -185,6 +186,7 @@ std::vector<GameObject*> Engine::Instantiate(const std::vector<const GameObject*
             allObjects_.push_back(&g);
         });
     building_ = false;
+    for (auto& [from, to] : comps) CopyFields(*from, *to, remap);
     for (GameObject* root : out) {
         if (position) root->transform_.SetLocalPosition(*position);
         if (rotation) root->transform_.SetLocalRotation(*rotation);
@@ -214,8 +216,8 @@ std::vector<GameObject*> Engine::InstantiateScene(const std::vector<const GameOb
 
 void Engine::DestroyTemplate(GameObject* tmpl) {
     if (!tmpl) return;
-    templateRoots_.erase(std::remove(templateRoots_.begin(), templateRoots_.end(), tmpl),
-                         templateRoots_.end());
+    // Its descendants may have been made as template roots and parented later.
+    PreOrder(*tmpl, [&](GameObject& g) { std::erase(templateRoots_, &g); });
     DestroyTree(tmpl, true);
 }
 

@@ -1,0 +1,98 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gc {
+
+int AudioMixer::Play(AudioClip clip, float volume, bool loop) {
+    if (!clip || clip->empty()) return 0;
+    AudioClip released;  // an old clip is let go outside the lock
+    std::lock_guard lock(mutex_);
+    Voice* slot = nullptr;
+    for (auto& v : voices_)
+        if (!v.playing) {
+            slot = &v;
+            break;
+        }
+    if (!slot)
+        slot = &*std::min_element(voices_.begin(), voices_.end(),
+                                  [](const Voice& a, const Voice& b) { return a.startOrder < b.startOrder; });
+    released = std::move(slot->clip);
+    slot->clip = std::move(clip);
+    slot->position = 0;
+    slot->volume = std::max(volume, 0.f);
+    slot->loop = loop;
+    slot->playing = true;
+    slot->id = nextId_;
+    slot->startOrder = startCounter_++;
+    nextId_ = nextId_ == 0x7fffffff ? 1 : nextId_ + 1;
+    return slot->id;
+}
+
+void AudioMixer::Stop(int id) {
+    if (id <= 0) return;
+    AudioClip released;
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_)
+        if (v.id == id) {
+            v.playing = false;
+            released = std::move(v.clip);
+        }
+}
+
+void AudioMixer::StopAll() {
+    std::array<AudioClip, kMaxVoices> released;
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        voices_[i].playing = false;
+        released[i] = std::move(voices_[i].clip);
+    }
+}
+
+bool AudioMixer::IsPlaying(int id) const {
+    if (id <= 0) return false;
+    std::lock_guard lock(mutex_);
+    for (const auto& v : voices_)
+        if (v.id == id) return v.playing;
+    return false;
+}
+
+int AudioMixer::PlayingCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+    master_.store(std::clamp(volume, 0.f, 1.f), std::memory_order_relaxed);
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+    if (frames <= 0) return;
+    std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& v : voices_) {
+            if (!v.playing) continue;
+            const float* samples = v.clip->data();
+            const size_t length = v.clip->size();
+            for (int f = 0; f < frames; ++f) {
+                if (v.position >= length) {
+                    if (!v.loop) {
+                        v.playing = false;
+                        break;
+                    }
+                    v.position = 0;
+                }
+                const float s = samples[v.position++] * v.volume;
+                out[2 * f] += s;
+                out[2 * f + 1] += s;
+            }
+            if (!v.loop && v.position >= length) v.playing = false;
+        }
+    }
+    const float master = master_.load(std::memory_order_relaxed);
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i] * master, -1.f, 1.f);
+}
+
+}  // namespace gc

@@ -1,0 +1,41 @@
+#pragma once
+// The sound service: synthesised clips cached by asset name, the mixer, and (when a device is
+// open) the output. Headless or muted, clips still "play" into a mixer nobody listens to, so a
+// game behaves the same with or without sound.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+
+namespace gc {
+
+class Engine;
+
+class AudioSystem {
+public:
+    // Registers itself as the engine's AudioSystem service.
+    AudioSystem(Engine& engine, std::string soundDir);
+    ~AudioSystem();
+    bool OpenDevice() { return device_.Open(mixer_); }
+    AudioMixer& mixer() { return mixer_; }
+    // The clip of assets/sounds/<name>.json; an empty clip (and one log line) if it is missing.
+    AudioClip Clip(std::string_view name);
+
+private:
+    Engine& engine_;
+    std::string soundDir_;
+    AudioMixer mixer_;
+    AudioDevice device_;
+    std::unordered_map<std::string, AudioClip> clips_;
+};
+
+// The listener's global volume, 0..1, over every sound.
+class AudioListener {
+public:
+    static float volume();
+    static void SetVolume(float v);
+};
+
+}  // namespace gc

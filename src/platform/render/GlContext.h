@@ -1,0 +1,34 @@
+#pragma once
+// A headless OpenGL 3.3 core context: EGL on Mesa's surfaceless platform, so it needs no display,
+// window or GPU. The context has no default framebuffer; the Renderer draws into its own
+// framebuffer objects (created in Renderer::Init), which is where offscreen frames live.
+#include <string>
+
+namespace gc::render {
+
+class GlContext {
+  public:
+    GlContext() = default;
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+    ~GlContext() { Destroy(); }
+
+    // Creates the context and makes it current on this thread. width/height are the intended
+    // frame size, kept for the caller's convenience.
+    bool CreateOffscreen(int width, int height, std::string* error);
+    bool MakeCurrent();
+    // Releases the context. The EGL display is left initialised on purpose: eglTerminate unloads
+    // the driver, which leak checkers then report as leaks from an unknown module.
+    void Destroy();
+
+    bool Valid() const { return context_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+  private:
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace gc::render

@@ -1,0 +1,253 @@
+#include "platform/render/MeshPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/MeshGeometry.h"
+
+namespace gc::render {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iEmissive;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec4 vColor;
+flat out float vEmissive;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Cofactor matrix = det * inverse-transpose: right for non-uniform scale, no inverse needed.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = cof * aNormal * sign(dot(m[0], cof[0]));
+    vNormal = dot(n, n) > 1e-12 ? n : aNormal;
+    vWorld = world.xyz;
+    vColor = iColor;
+    vEmissive = iEmissive;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec4 vColor;
+flat in float vEmissive;
+uniform vec3 uLightDir;   // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamera;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCamera - vWorld);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float spec = ndl > 0.0 ? pow(max(dot(n, normalize(uLightDir + v)), 0.0), 40.0) * 0.22 : 0.0;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+    vec3 base = vColor.rgb;
+    vec3 lit = base * (uAmbient + uLightColor * ndl) + uLightColor * spec + (base * 0.6 + 0.4) * rim;
+    fragColor = vec4(mix(lit, base, clamp(vEmissive, 0.0, 1.0)), vColor.a);
+}
+)";
+
+constexpr GLuint kInstanceAttrib = 2;
+
+float Det3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+}  // namespace
+
+bool MeshPass::Init() {
+    if (!program_.Build("mesh", kVertex, kFragment)) return false;
+    uViewProj_ = program_.Uniform("uViewProj");
+    uLightDir_ = program_.Uniform("uLightDir");
+    uLightColor_ = program_.Uniform("uLightColor");
+    uAmbient_ = program_.Uniform("uAmbient");
+    uCamera_ = program_.Uniform("uCamera");
+
+    glGenBuffers(1, &instanceVbo_);
+    for (int k = 0; k < 4; ++k) {
+        MeshGeometry geometry = BuildMesh(static_cast<MeshKind>(k));
+        Mesh& mesh = meshes_[k];
+        mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
+        mesh.closed = geometry.closed;
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, geometry.vertices.size() * sizeof(MeshVertex),
+                     geometry.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &mesh.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, geometry.indices.size() * sizeof(uint16_t),
+                     geometry.indices.data(), GL_STATIC_DRAW);
+        for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void MeshPass::Gather(const RenderFrame& frame) {
+    instances_.clear();
+    batches_.clear();
+    translucent_.clear();
+    instances_.reserve(frame.meshes.size());
+
+    auto pack = [&](const MeshInstance& mi) {
+        Instance in;
+        std::copy(std::begin(mi.model.m), std::end(mi.model.m), in.model);
+        in.color[0] = mi.color.r, in.color[1] = mi.color.g, in.color[2] = mi.color.b,
+        in.color[3] = mi.color.a;
+        in.emissive = mi.emissive;
+        instances_.push_back(in);
+    };
+    auto addToBatch = [&](MeshKind kind, bool mirrored, bool translucent) {
+        int index = static_cast<int>(instances_.size()) - 1;
+        if (!batches_.empty()) {
+            Batch& last = batches_.back();
+            if (last.kind == kind && last.mirrored == mirrored && last.translucent == translucent &&
+                last.first + last.count == index) {
+                ++last.count;
+                return;
+            }
+        }
+        batches_.push_back({kind, mirrored, translucent, index, 1});
+    };
+
+    // Opaque: one batch per (kind, winding), each front to back so early depth rejects more.
+    Vec3 fwd = frame.cameraForward.Normalized();
+    opaque_.clear();
+    for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
+        const MeshInstance& mi = frame.meshes[i];
+        if (mi.color.a < 1.0f) continue;
+        int key = static_cast<int>(mi.mesh) * 2 + (Det3(mi.model) < 0 ? 1 : 0);
+        Vec3 t{mi.model.m[12], mi.model.m[13], mi.model.m[14]};
+        float depth = Dot(t - frame.cameraPosition, fwd);
+        opaque_.push_back(
+            {key, std::isfinite(depth) ? depth : 0.0f, i});  // NaN would break the sort
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) {
+        return a.key != b.key ? a.key < b.key
+                              : (a.depth != b.depth ? a.depth < b.depth : a.index < b.index);
+    });
+    for (const Sorted& o : opaque_) {
+        pack(frame.meshes[o.index]);
+        addToBatch(static_cast<MeshKind>(o.key / 2), (o.key & 1) != 0, false);
+    }
+    // Translucent: back to front, merging neighbours that share a mesh and winding.
+    for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
+        const MeshInstance& mi = frame.meshes[i];
+        if (mi.color.a >= 1.0f || mi.color.a <= 0.0f) continue;
+        Vec3 t{mi.model.m[12], mi.model.m[13], mi.model.m[14]};
+        float depth = Dot(t - frame.cameraPosition, fwd);
+        translucent_.push_back({std::isfinite(depth) ? depth : 0.0f, i});
+    }
+    std::stable_sort(translucent_.begin(), translucent_.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, i] : translucent_) {
+        const MeshInstance& mi = frame.meshes[i];
+        pack(mi);
+        addToBatch(mi.mesh, Det3(mi.model) < 0, true);
+    }
+}
+
+int MeshPass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
+    Gather(frame);
+    if (instances_.empty()) return 0;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, instances_.size() * sizeof(Instance), instances_.data());
+
+    program_.Use();
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+    Vec3 toLight = (-frame.lightDirection).Normalized();
+    glUniform3f(uLightDir_, toLight.x, toLight.y, toLight.z);
+    glUniform3f(uLightColor_, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    glUniform3f(uAmbient_, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform3f(uCamera_, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    int calls = 0;
+    bool blending = false;
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Batch& batch : batches_) {
+        if (batch.translucent && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        DrawBatch(batch);
+        ++calls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    return calls;
+}
+
+void MeshPass::DrawBatch(const Batch& batch) {
+    const Mesh& mesh = meshes_[static_cast<int>(batch.kind)];
+    if (mesh.closed) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(batch.first) * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(
+            kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kInstanceAttrib + 5, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, emissive)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, batch.count);
+}
+
+void MeshPass::Shutdown() {
+    for (Mesh& mesh : meshes_) {
+        if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+        if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
+        if (mesh.ibo) glDeleteBuffers(1, &mesh.ibo);
+        mesh = {};
+    }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    instanceVbo_ = 0;
+    program_.Destroy();
+}
+
+}  // namespace gc::render

@@ -1,0 +1,216 @@
+#include "platform/render/Renderer.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/render/BackgroundPass.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/FrameTarget.h"
+#include "platform/render/Gl.h"
+#include "platform/render/MeshPass.h"
+#include "platform/render/ParticlePass.h"
+#include "platform/render/UiPass.h"
+#include "platform/render/WorldTextPass.h"
+
+namespace gc::render {
+
+struct Renderer::Impl {
+    RenderOutput output = RenderOutput::Offscreen;
+    int samples = 4;
+    bool ready = false;
+    bool drawn = false;
+    FrameTarget target;
+    FontAtlas font;
+    BackgroundPass background;
+    GLuint atlasTexture = 0;
+    MeshPass meshes;
+    WorldTextPass worldText;
+    ParticlePass particles;
+    UiPass ui;
+    RenderStats stats;
+
+    bool UploadAtlas() {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font.Pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return glGetError() == GL_NO_ERROR;
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples) {
+    Shutdown();
+    Impl& r = *impl_;
+    r.output = output;
+    r.samples = msaaSamples;
+    std::string error;
+    if (!r.font.LoadDefault(&error)) {
+        Log::Error("render: " + error);
+        return false;
+    }
+    if (!r.UploadAtlas()) {
+        Log::Error("render: font atlas upload failed");
+        return false;
+    }
+    if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
+        !r.ui.Init()) {
+        Shutdown();
+        return false;
+    }
+    if (!r.target.Create(width, height, r.samples)) {
+        Shutdown();
+        return false;
+    }
+    r.ready = true;
+    return true;
+}
+
+void Renderer::Resize(int width, int height) {
+    Impl& r = *impl_;
+    if (!r.ready || (width == r.target.Width() && height == r.target.Height())) return;
+    r.target.Create(width, height, r.samples);
+    r.drawn = false;
+}
+
+void Renderer::Draw(const RenderFrame& frame) {
+    Impl& r = *impl_;
+    if (!r.ready) return;
+    RenderStats& stats = r.stats;
+    stats = {};
+    const float tw = static_cast<float>(r.target.Width()),
+                th = static_cast<float>(r.target.Height());
+
+    r.target.BindForDrawing();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    stats.drawCalls += r.background.Draw(frame.clearTop, frame.clearBottom, r.target.Height());
+
+    const Mat4 viewProj = frame.proj * frame.view;
+    stats.drawCalls += r.meshes.Draw(frame, viewProj);
+    stats.meshInstances = static_cast<int>(frame.meshes.size());
+
+    // Labels and particles test against the meshes but leave depth alone. Labels win depth ties
+    // with the face they are printed on.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    stats.drawCalls += r.worldText.Draw(frame, viewProj, r.font, r.atlasTexture);
+    stats.worldGlyphs = r.worldText.GlyphCount();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats.drawCalls += r.particles.Draw(frame, viewProj);
+    stats.particles = static_cast<int>(frame.particles.size());
+
+    glDisable(GL_DEPTH_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    r.ui.Begin(static_cast<float>(frame.width > 0 ? frame.width : tw),
+               static_cast<float>(frame.height > 0 ? frame.height : th));
+    for (const UiCommand& c : frame.ui) {
+        switch (c.kind) {
+            case UiCommand::Rect:
+                r.ui.AddRect(c.rect, false);
+                break;
+            case UiCommand::Circle:
+                r.ui.AddRect(c.rect, true);
+                break;
+            case UiCommand::Text:
+                r.ui.AddText(c.text, r.font);
+                break;
+        }
+    }
+    stats.uiGlyphs = r.ui.GlyphCount();
+    stats.drawCalls += r.ui.Flush(r.atlasTexture, r.font.AtlasWidth(), r.font.AtlasHeight());
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    r.target.Resolve();
+    if (r.output == RenderOutput::Window) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, r.target.Width(), r.target.Height(), 0, 0, r.target.Width(),
+                          r.target.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.target.ResolvedFbo());
+    }
+    r.drawn = true;
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    Impl& r = *impl_;
+    if (!r.ready || !r.drawn) return false;
+    w = r.target.Width();
+    h = r.target.Height();
+    const size_t row = static_cast<size_t>(w) * 4;
+    rgba.resize(row * h);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only errors from the read itself count
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.ResolvedFbo());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // GL's rows start at the bottom.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* a = rgba.data() + y * row;
+        uint8_t* b = rgba.data() + (h - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) return false;
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("render: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+float Renderer::MeasureText(std::string_view utf8, float pixelSize) const {
+    return impl_->font.Measure(utf8, pixelSize);
+}
+
+void Renderer::Shutdown() {
+    Impl& r = *impl_;
+    r.background.Shutdown();
+    r.meshes.Shutdown();
+    r.worldText.Shutdown();
+    r.particles.Shutdown();
+    r.ui.Shutdown();
+    r.target.Destroy();
+    if (r.atlasTexture) glDeleteTextures(1, &r.atlasTexture);
+    r.atlasTexture = 0;
+    r.ready = r.drawn = false;
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+int Renderer::Width() const { return impl_->target.Width(); }
+int Renderer::Height() const { return impl_->target.Height(); }
+bool Renderer::Ready() const { return impl_->ready; }
+
+}  // namespace gc::render

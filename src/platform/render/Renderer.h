@@ -1,0 +1,64 @@
+#pragma once
+// The engine's renderer: draws one RenderFrame (background gradient, lit instanced meshes, world
+// text, particles, then the UI on top) with OpenGL 3.3 core.
+//
+// The Renderer always draws into framebuffers it owns (4x multisampled when available, resolved
+// to a single-sample image after each frame); ReadPixels and SavePng read that image. The output
+// chosen at Init says where the frame goes afterwards:
+//   RenderOutput::Offscreen  it stays in the Renderer's framebuffer (headless, screenshots);
+//   RenderOutput::Window     it is also copied to framebuffer 0, the window the app created
+//                            (SDL window + GL context); the app then swaps buffers. Create
+//                            that window without multisampling: the Renderer does its own.
+// The GL context must be current whenever a method is called, Shutdown included.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+
+namespace gc::render {
+
+enum class RenderOutput { Offscreen, Window };
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int worldGlyphs = 0;
+    int uiGlyphs = 0;
+    int particles = 0;
+};
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();  // does not touch GL; call Shutdown while the context is current
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles shaders, builds meshes, bakes the font atlas and creates the framebuffers.
+    // msaaSamples 0 turns multisampling off. Failures are logged; returns false.
+    bool Init(int width, int height, RenderOutput output = RenderOutput::Offscreen,
+              int msaaSamples = 4);
+    // Window pixel size of the target. A frame whose width/height differ is scaled to it.
+    void Resize(int width, int height);
+    void Draw(const RenderFrame& frame);
+    // The last drawn frame, RGBA, top row first.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    bool SavePng(const std::string& path);
+    // Width in pixels of the widest line when drawn at pixelSize (see UiText::pixelSize).
+    float MeasureText(std::string_view utf8, float pixelSize) const;
+    void Shutdown();
+
+    const RenderStats& Stats() const;
+    int Width() const;
+    int Height() const;
+    bool Ready() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gc::render

@@ -1,0 +1,49 @@
+#pragma once
+// Screen-space 2D drawing in window pixels (origin top-left): rounded rects with outline and
+// fill methods, discs and glyph runs. Shapes are signed-distance
+// functions in the fragment shader; everything added between Begin and Flush is one draw call,
+// in order, so UI commands keep their painter's order.
+#include <vector>
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace gc::render {
+
+class UiPass {
+  public:
+    bool Init();
+    void Begin(float width, float height);
+    void AddRect(const UiRect& rect, bool circle);
+    void AddText(const UiText& text, const FontAtlas& font);
+    // Returns the number of draw calls issued (0 or 1).
+    int Flush(GLuint atlasTexture, int atlasW, int atlasH);
+    int GlyphCount() const { return glyphs_; }
+    void Shutdown();
+
+  private:
+    struct Vertex {
+        float x, y;
+        float lx, ly;  // shapes: pixels from the rect centre; glyphs: atlas uv
+        float hw, hh;
+        float radius, outline;
+        float mode, method, amount, origin;
+        float color[4];
+        float outlineColor[4];
+    };
+    void Push(const Vertex (&quad)[4]);
+    void AddGlyphs(const std::vector<GlyphQuad>& quads, float dx, float dy, Color color);
+
+    ShaderProgram program_;
+    GLint uScreen_ = -1, uAtlas_ = -1, uAtlasSize_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t indexQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<GlyphQuad> scratch_;
+    float width_ = 1, height_ = 1;
+    int glyphs_ = 0;
+};
+
+}  // namespace gc::render

@@ -63,7 +63,17 @@ Engine::~Engine() {
         if (!t->transform_.parent()) templates.push_back(t);
     for (GameObject* t : templates) DestroyTree(t, false);
     templateRoots_.clear();
-    for (SequenceRecord* r : recordPool_) delete r;
+    // Killed sequences still queued are freed here, each record once.
+    std::vector<SequenceRecord*> records = recordPool_;
+    for (auto* q : {&nextFrameQueue_, &endOfFrameQueue_, &physicsQueue_})
+        records.insert(records.end(), q->begin(), q->end());
+    for (; !timed_.empty(); timed_.pop()) records.push_back(timed_.top().r);
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    for (SequenceRecord* r : records) {
+        if (r->handle) r->handle.destroy();
+        delete r;
+    }
     g_current = previous_;
 }
 

@@ -8,12 +8,13 @@ namespace {
 struct Gathered {
     void* p = nullptr;
     size_t n = 0;  // list size, for lists
+    int value = 0;  // enums and bools are visited through a temporary: keep the value itself
 };
 
 class Gather : public FieldVisitor {
 public:
     std::vector<Gathered> out;
-    void Visit(const char*, bool& v) override { out.push_back({&v}); }
+    void Visit(const char*, bool& v) override { out.push_back({nullptr, 0, v}); }
     void Visit(const char*, int& v) override { out.push_back({&v}); }
     void Visit(const char*, float& v) override { out.push_back({&v}); }
     void Visit(const char*, double& v) override { out.push_back({&v}); }
@@ -22,7 +23,7 @@ public:
     void Visit(const char*, Vec3& v) override { out.push_back({&v}); }
     void Visit(const char*, Quat& v) override { out.push_back({&v}); }
     void Visit(const char*, Color& v) override { out.push_back({&v}); }
-    void VisitEnum(const char*, int& v, const EnumNames&) override { out.push_back({&v}); }
+    void VisitEnum(const char*, int& v, const EnumNames&) override { out.push_back({nullptr, 0, v}); }
     void VisitRef(const char*, RefField r) override { out.push_back({&r.ref}); }
     void VisitList(const char* name, ListAccess& list) override {
         out.push_back({nullptr, list.Size()});
@@ -33,7 +34,9 @@ public:
 class Apply : public FieldVisitor {
 public:
     Apply(const std::vector<Gathered>& in, const RemapFn& remap) : in_(in), remap_(remap) {}
-    void Visit(const char*, bool& v) override { Copy(v); }
+    void Visit(const char*, bool& v) override {
+        if (i_ < in_.size()) v = in_[i_++].value != 0;
+    }
     void Visit(const char*, int& v) override { Copy(v); }
     void Visit(const char*, float& v) override { Copy(v); }
     void Visit(const char*, double& v) override { Copy(v); }
@@ -42,7 +45,9 @@ public:
     void Visit(const char*, Vec3& v) override { Copy(v); }
     void Visit(const char*, Quat& v) override { Copy(v); }
     void Visit(const char*, Color& v) override { Copy(v); }
-    void VisitEnum(const char*, int& v, const EnumNames&) override { Copy(v); }
+    void VisitEnum(const char*, int& v, const EnumNames&) override {
+        if (i_ < in_.size()) v = in_[i_++].value;
+    }
     void VisitRef(const char*, RefField r) override {
         if (i_ >= in_.size()) return;
         const RefBase& src = *static_cast<const RefBase*>(in_[i_++].p);

@@ -1,0 +1,186 @@
+#include "platform/data/SceneFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/AssetCatalog.h"
+#include "platform/data/JsonValues.h"
+#include "platform/data/SceneBuilder.h"
+
+namespace gc {
+using nlohmann::json;
+
+namespace {
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr int kMaxNesting = 64;
+
+bool SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+// The parser keeps nesting on the stack of the values it builds: refuse deep files up front.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool Parse(std::string_view text, const std::string& label, json& out, std::string* error) {
+    if (text.size() > kMaxFileBytes) return SetError(error, label + ": file larger than 64 MiB");
+    if (NestingDepth(text) > kMaxNesting)
+        return SetError(error, label + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    try {
+        out = json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        return SetError(error, label + ": malformed JSON: " + e.what());
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return SetError(error, path + ": cannot read: " + ec.message());
+    if (size > kMaxFileBytes) return SetError(error, path + ": file larger than 64 MiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return SetError(error, path + ": cannot open");
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+std::string FileLabel(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// An asset name is a file name under its folder, nothing more.
+bool ValidAssetName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.front() != '.';
+}
+
+GameObject* LoadAsset(Engine& engine, const std::string& assetDir, const std::string& kind,
+                      std::string_view name, std::string* error) {
+    AssetCatalog& catalog = AssetCatalog::Of(engine);
+    std::string key(name);
+    const std::string folder = kind + "s";
+    auto refuse = [&](std::string message) -> GameObject* {
+        catalog.lastLoadError = message;
+        SetError(error, std::move(message));
+        return nullptr;
+    };
+    if (!ValidAssetName(name)) return refuse("not a " + kind + " name: \"" + key + "\"");
+    std::string path = assetDir + "/" + folder + "/" + key + ".json";
+    std::string label = folder + "/" + key + ".json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return refuse("no " + kind + " file " + label);
+    // A template that places itself, directly or through others, would never finish.
+    const std::string loadingKey = kind + ":" + key;
+    if (catalog.loading.count(loadingKey)) return refuse(label + ": contains itself");
+    std::string text, err;
+    if (!ReadFile(path, text, &err)) return refuse(err);
+    catalog.loading.insert(loadingKey);
+    GameObject* root = LoadTemplateText(engine, text, label, kind == "template" ? key : "", &err);
+    catalog.loading.erase(loadingKey);
+    if (!root) return refuse(err);
+    catalog.Remember(*root, kind, key);
+    return root;
+}
+
+}  // namespace
+
+bool LoadSceneText(Engine& engine, std::string_view text, const std::string& label, std::string* error) {
+    json doc;
+    if (!Parse(text, label, doc, error)) return false;
+    if (!doc.is_object() || !doc.contains("objects"))
+        return SetError(error, label + ": expected {\"objects\": [...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") return SetError(error, label + ": unknown key \"" + it.key() + "\"");
+    SceneBuilder builder(engine, label);
+    if (!builder.Build(doc["objects"])) return SetError(error, builder.error());
+    std::vector<const GameObject*> roots(builder.roots().begin(), builder.roots().end());
+    engine.InstantiateScene(roots);
+    return true;  // the builder's trees go with it
+}
+
+bool LoadSceneFile(Engine& engine, const std::string& path, std::string* error) {
+    std::string text;
+    if (!ReadFile(path, text, error)) return false;
+    return LoadSceneText(engine, text, FileLabel(path), error);
+}
+
+GameObject* LoadTemplateText(Engine& engine, std::string_view text, const std::string& label,
+                             const std::string& assetName, std::string* error) {
+    json doc;
+    if (!Parse(text, label, doc, error)) return nullptr;
+    // Either {"objects": [one]} like a scene, or the one object itself.
+    json objects;
+    if (doc.is_object() && doc.contains("objects") && doc.size() == 1) objects = doc["objects"];
+    else objects = json::array({doc});
+    if (!objects.is_array() || objects.size() != 1) {
+        SetError(error, label + ": a template file holds exactly one root object");
+        return nullptr;
+    }
+    SceneBuilder builder(engine, label);
+    if (!builder.Build(objects, assetName)) {
+        SetError(error, builder.error());
+        return nullptr;
+    }
+    GameObject* root = builder.roots().front();
+    builder.Release();
+    return root;
+}
+
+GameObject* LoadTemplateFile(Engine& engine, const std::string& path, const std::string& assetName,
+                             std::string* error) {
+    std::string text;
+    if (!ReadFile(path, text, error)) return nullptr;
+    return LoadTemplateText(engine, text, FileLabel(path), assetName, error);
+}
+
+bool InstallAssets(Engine& engine, const std::string& assetDir, std::string* error) {
+    const std::string buildPath = assetDir + "/scenes/build.json";
+    std::string text;
+    if (!ReadFile(buildPath, text, error)) return false;
+    json doc;
+    if (!Parse(text, "build.json", doc, error)) return false;
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        return SetError(error, "build.json: expected {\"scenes\": [\"name.json\", ...]}");
+    std::vector<std::string> paths;
+    for (const json& s : doc["scenes"]) {
+        if (!s.is_string() || s.get_ref<const std::string&>().empty())
+            return SetError(error, "build.json: scenes: expected file names, got " + DescribeJson(s));
+        paths.push_back(assetDir + "/scenes/" + s.get<std::string>());
+    }
+    AssetCatalog::Of(engine).assetDir = assetDir;
+    engine.SetBuild(std::move(paths), [](Engine& e, const std::string& path, std::string* err) {
+        return LoadSceneFile(e, path, err);
+    });
+    // The loaders belong to the engine, so they may hold it by reference.
+    engine.SetTemplateLoader(
+        [&engine, assetDir](std::string_view name, std::string* err) {
+            return LoadAsset(engine, assetDir, "template", name, err);
+        },
+        [&engine, assetDir](std::string_view name, std::string* err) {
+            return LoadAsset(engine, assetDir, "resource", name, err);
+        });
+    return true;
+}
+
+}  // namespace gc

@@ -1,4 +1,37 @@
-// Registers every script class of the game with the component registry.
+// Registers every script class of the game with the component registry, so scene and template
+// files can name them.
+#include "app/AppRuntime.h"
+#include "enemies/CameraShake.h"
+#include "enemies/EnemyManager.h"
+#include "enemies/Spawn3.h"
+#include "enemies/SpawnLeft.h"
+#include "enemies/SpawnRight.h"
+#include "level/LevelManager.h"
+#include "level/LoadingProgres.h"
+#include "level/UIManager.h"
+#include "level/inputData.h"
+#include "platform/data/ComponentRegistry.h"
+#include "player/Register.h"
+#include "projectiles/BoxTrigger.h"
+#include "projectiles/GateManager.h"
+#include "projectiles/GateManager1.h"
+
 namespace gc {
-void RegisterGameScripts() {}
+
+void RegisterGameScripts() {
+    game::RegisterPlayerScripts();
+    ComponentRegistry::Register<game::GateManager>();
+    ComponentRegistry::Register<game::GateManager1>();
+    ComponentRegistry::Register<game::BoxTrigger>();
+    ComponentRegistry::Register<game::CameraShake>();
+    ComponentRegistry::Register<game::EnemyManager>();
+    ComponentRegistry::Register<game::SpawnLeft>();
+    ComponentRegistry::Register<game::SpawnRight>();
+    ComponentRegistry::Register<game::Spawn3>();
+    ComponentRegistry::Register<game::LevelManager>();
+    ComponentRegistry::Register<game::UIManager>();
+    ComponentRegistry::Register<game::inputData>();
+    ComponentRegistry::Register<game::LoadingProgres>();
+}
+
 }  // namespace gc

@@ -1,0 +1,214 @@
+#include "app/AppRuntime.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Autoplay.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/ObjectPath.h"
+#include "platform/data/SceneFile.h"
+#include "platform/data/StateDump.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/scene/ParticleBurstSystem.h"
+#include "platform/store/Progression.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/SqliteProgressionSink.h"
+#include "platform/store/StoredSettings.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gc {
+
+namespace {
+// Commits the frame's stored settings once everything of the frame has run.
+struct StoreCommit : Subsystem {
+    SettingsStore* store = nullptr;
+    void OnFrameEnd(Engine&) override { store->CommitFrame(); }
+};
+
+// Draws the scene when asked to (every frame in a window, the screenshot frame headless).
+struct DrawStep : Subsystem {
+    render::Renderer* renderer = nullptr;
+    SceneRenderer* scene = nullptr;
+    bool enabled = false;
+    void OnDraw(Engine& e) override {
+        if (!enabled || !renderer) return;
+        scene->Build(e, renderer->Width(), renderer->Height());
+        renderer->Draw(scene->frame());
+    }
+};
+}  // namespace
+
+struct AppRuntime::Impl {
+    Engine& engine;
+    RuntimeConfig cfg;
+    SettingsStore store;
+    std::unique_ptr<SqliteProgressionSink> sink;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<TweenSystem> tweens;
+    std::unique_ptr<UiSystem> ui;
+    std::unique_ptr<ParticleBurstSystem> particles;
+    std::unique_ptr<AudioSystem> audio;
+    StoreCommit commit;
+    DrawStep draw;
+    render::GlContext gl;
+    std::unique_ptr<render::Renderer> renderer;
+    SceneRenderer sceneRenderer;
+    std::unique_ptr<gc::Autoplay> bot;
+    size_t logSeen = 0;
+    bool started = false;
+    explicit Impl(Engine& e) : engine(e) {}
+};
+
+AppRuntime::AppRuntime(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+AppRuntime::~AppRuntime() { Stop(); }
+
+bool AppRuntime::Start(const RuntimeConfig& cfg, std::string* err) {
+    Impl& m = *impl_;
+    m.cfg = cfg;
+    m.engine.random().Seed(cfg.seed);
+    if (!cfg.dataDir.empty()) {
+        m.store.Open(cfg.dataDir);  // on failure it logs once and plays on in memory
+        m.sink = std::make_unique<SqliteProgressionSink>(cfg.dataDir);
+        Progression::SetSink(m.sink.get());
+    }
+    StoredSettings::Bind(&m.store);
+    m.commit.store = &m.store;
+
+    m.physics = std::make_unique<PhysicsWorld>(m.engine);
+    m.tweens = std::make_unique<TweenSystem>(m.engine);
+    m.ui = std::make_unique<UiSystem>(m.engine);
+    m.particles = std::make_unique<ParticleBurstSystem>(m.engine);
+    m.audio = std::make_unique<AudioSystem>(m.engine, cfg.assetDir + "/sounds");
+    if (cfg.sound) m.audio->OpenDevice();
+    m.engine.AddSubsystem(&m.draw);
+    m.engine.AddSubsystem(&m.commit);
+    m.engine.input().screenWidth = cfg.width;
+    m.engine.input().screenHeight = cfg.height;
+
+    RegisterEngineComponents();
+    RegisterGameScripts();
+    m.sceneRenderer.Install(m.engine, cfg.assetDir);
+    if (!InstallAssets(m.engine, cfg.assetDir, err)) return false;
+    m.started = true;
+    return true;
+}
+
+void AppRuntime::Store(const std::string& key, const std::string& type, const std::string& value) {
+    if (type == "int") StoredSettings::SetInt(key, static_cast<int>(std::stoll(value)));
+    else if (type == "float") StoredSettings::SetFloat(key, std::stof(value));
+    else StoredSettings::SetString(key, value);
+    impl_->store.CommitFrame();
+}
+
+bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* err) {
+    Impl& m = *impl_;
+    if (!window && !m.gl.CreateOffscreen(width, height, err)) return false;
+    m.renderer = std::make_unique<render::Renderer>();
+    if (!m.renderer->Init(width, height, window ? render::RenderOutput::Window : render::RenderOutput::Offscreen)) {
+        if (err) *err = "the renderer could not start (see the log)";
+        m.renderer.reset();
+        return false;
+    }
+    m.draw.renderer = m.renderer.get();
+    m.draw.scene = &m.sceneRenderer;
+    return true;
+}
+
+void AppRuntime::SetDrawing(bool on) { impl_->draw.enabled = on; }
+
+void AppRuntime::Resize(int width, int height) {
+    if (impl_->renderer) impl_->renderer->Resize(width, height);
+    impl_->engine.input().screenWidth = width;
+    impl_->engine.input().screenHeight = height;
+}
+
+bool AppRuntime::SaveScreenshot(const std::string& path, std::string* err) {
+    Impl& m = *impl_;
+    if (!m.renderer) {
+        if (err) *err = "no picture to save: drawing was not started";
+        return false;
+    }
+    if (!m.draw.enabled) {  // the frame was not drawn yet: draw the current state now
+        m.sceneRenderer.Build(m.engine, m.renderer->Width(), m.renderer->Height());
+        m.renderer->Draw(m.sceneRenderer.frame());
+    }
+    if (!m.renderer->SavePng(path)) {
+        if (err) *err = "cannot write screenshot " + path;
+        return false;
+    }
+    return true;
+}
+
+bool AppRuntime::DumpState(const std::string& path, long long frame, std::string* err) {
+    std::string out = path;
+    if (frame >= 0) {
+        std::filesystem::path p(path);
+        out = (p.parent_path() / (p.stem().string() + "-" + std::to_string(frame) + p.extension().string())).string();
+    }
+    std::string tmp = out + ".tmp";
+    {
+        std::ofstream f(tmp);
+        f << gc::DumpState(impl_->engine).dump(2) << "\n";
+        if (!f) {
+            if (err) *err = "cannot write state dump " + out;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, out, ec);
+    if (ec) {
+        if (err) *err = "cannot write state dump " + out + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool AppRuntime::LocateUi(const std::string& path, Vec2& centre) {
+    GameObject* o = FindByPath(impl_->engine.Roots(), path);
+    if (!o) return false;
+    auto* r = o->GetComponent<UiRect>();
+    if (!r) return false;
+    Rect s = r->ScreenRect();
+    centre = {s.x + s.width * 0.5f, s.y + s.height * 0.5f};
+    return true;
+}
+
+bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {
+    const auto& lines = Log::Lines();
+    bool found = false;
+    for (size_t i = impl_->logSeen; i < lines.size(); ++i)
+        if (lines[i] == text) found = true;
+    impl_->logSeen = lines.size();
+    return found;
+}
+
+InputFeed* AppRuntime::Autoplay() {
+    if (!impl_->bot) impl_->bot = std::make_unique<gc::Autoplay>(impl_->engine);
+    return impl_->bot.get();
+}
+
+void AppRuntime::Stop() {
+    Impl& m = *impl_;
+    if (!m.started) return;
+    m.started = false;
+    if (m.renderer) {
+        m.renderer->Shutdown();
+        m.renderer.reset();
+    }
+    m.gl.Destroy();
+    m.engine.RemoveSubsystem(&m.draw);
+    m.engine.RemoveSubsystem(&m.commit);
+    m.store.Close();
+    Progression::SetSink(nullptr);
+    StoredSettings::Bind(nullptr);
+}
+
+}  // namespace gc

@@ -1,0 +1,53 @@
+#pragma once
+// Everything a running game needs around the engine: the stored settings and the event sink on
+// disk, physics, tweens, UI, sound, the registry of components and scripts, the assets and, when
+// pictures are wanted, the renderer. The app and the end-to-end tests both start the game
+// through it.
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace gc {
+
+struct RuntimeConfig {
+    std::string dataDir;  // empty: an in-memory store, no event file
+    std::string assetDir = GATECRASH_ASSET_DIR;
+    unsigned long long seed = 1;
+    int width = 540;
+    int height = 960;
+    bool sound = false;
+};
+
+class AppRuntime {
+public:
+    explicit AppRuntime(Engine& engine);
+    ~AppRuntime();
+    bool Start(const RuntimeConfig& cfg, std::string* err);
+    // Writes a stored setting as a previous run would have (type: int, float, string).
+    void Store(const std::string& key, const std::string& type, const std::string& value);
+    // Headless pictures go to an offscreen EGL context; windowed ones to the current window.
+    bool StartDrawing(bool window, int width, int height, std::string* err);
+    void SetDrawing(bool on);
+    void Resize(int width, int height);
+    bool SaveScreenshot(const std::string& path, std::string* err);
+    // frame >= 0 writes <path> with "-<frame>" before its extension.
+    bool DumpState(const std::string& path, long long frame, std::string* err);
+    // The centre of the UI element at an object path, in screen pixels (origin bottom-left).
+    bool LocateUi(const std::string& path, Vec2& centre);
+    // True when a line equal to `text` was logged since the previous call.
+    bool LoggedSinceLastFrame(const std::string& text);
+    InputFeed* Autoplay();
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Every engine component class, for scene files.
+void RegisterEngineComponents();
+// Every script class of the game (src/game_registry.cpp).
+void RegisterGameScripts();
+
+}  // namespace gc

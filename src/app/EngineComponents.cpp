@@ -1,0 +1,41 @@
+#include "app/AppRuntime.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleBurst.h"
+#include "platform/scene/TextLabel3D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+
+namespace gc {
+
+void RegisterEngineComponents() {
+    ComponentRegistry::Register<RigidBody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<WheelCollider>();
+    ComponentRegistry::Register<MeshRenderer>();
+    ComponentRegistry::Register<TextLabel3D>();
+    ComponentRegistry::Register<ParticleBurst>();
+    ComponentRegistry::Register<Camera>();
+    ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register<Canvas>();
+    ComponentRegistry::Register<UiRect>();
+    ComponentRegistry::Register<UiImage>();
+    ComponentRegistry::Register<UiText>();
+    ComponentRegistry::Register<UiSlider>();
+    ComponentRegistry::Register<UiButton>();
+    ComponentRegistry::Register<AudioSource>();
+}
+
+}  // namespace gc

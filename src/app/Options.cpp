@@ -1,0 +1,109 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+
+namespace gc {
+
+namespace {
+bool ParseStored(const std::string& text, StoredValue& out, std::string& err) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        err = "--set expects KEY=TYPE:VALUE, got '" + text + "'";
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    std::string rest = text.substr(eq + 1);
+    size_t colon = rest.find(':');
+    if (colon == std::string::npos) {
+        err = "--set " + out.key + ": the value needs a type, int:, float: or string:";
+        return false;
+    }
+    out.type = rest.substr(0, colon);
+    out.value = rest.substr(colon + 1);
+    try {
+        size_t used = 0;
+        if (out.type == "int") {
+            long long v = std::stoll(out.value, &used);
+            if (used != out.value.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument("");
+        } else if (out.type == "float") {
+            std::stof(out.value, &used);
+            if (used != out.value.size()) throw std::invalid_argument("");
+        } else if (out.type != "string") {
+            err = "--set " + out.key + ": unknown type '" + out.type + "' (int, float or string)";
+            return false;
+        }
+    } catch (const std::exception&) {
+        err = "--set " + out.key + ": '" + out.value + "' is not a valid " + out.type;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+    CLI::App app{"Gatecrash: a portrait arcade lane shooter.", "gatecrash"};
+    app.set_version_flag("--version", std::string("gatecrash ") + GATECRASH_VERSION);
+    app.add_flag("--headless", o.headless, "Run without a window or sound device");
+    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
+    app.add_option("--seed", o.seed, "Seed of the random generator");
+    app.add_option("--data-dir", o.dataDir, "Folder of the stored settings and events");
+    app.add_option("--scene", o.scene, "Start in this scene: a build index or a scene file");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of a frame (offscreen when headless)");
+    app.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    app.add_flag("--mute", o.mute, "Open no sound device");
+    app.add_option("--record", o.record, "Write every frame's input to this replay file");
+    app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
+    app.add_flag("--bench", o.bench, "Print frame timings at the end");
+    app.add_flag("--autoplay", o.autoplay, "Let the built-in bot play");
+    auto* dbg = "Debugging and test runs";
+    app.add_option("--input", o.input, "Feed input from a hand-written input script")
+        ->check(CLI::ExistingFile)->group(dbg);
+    app.add_option("--dump-state", o.dumpState, "Write the whole state as JSON to this file")->group(dbg);
+    app.add_option("--dump-frame", o.dumpFrames, "Frame(s) to dump (repeatable; default: the last)")
+        ->check(CLI::NonNegativeNumber)->group(dbg);
+    std::vector<std::string> sets;
+    app.add_option("--set", sets, "Store KEY=TYPE:VALUE before the first frame (repeatable)")->group(dbg);
+    app.add_option("--quit-on-log", o.quitOnLog, "Quit at the end of the frame that logs this line")->group(dbg);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("gatecrash %s\n", GATECRASH_VERSION);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        if (auto nl = msg.find('\n'); nl != std::string::npos) msg.resize(nl);
+        std::fprintf(stderr, "gatecrash: %s\n", msg.c_str());
+        return 2;
+    }
+    if (o.replay.size() && o.input.size()) {
+        std::fprintf(stderr, "gatecrash: --replay and --input cannot be used together\n");
+        return 2;
+    }
+    for (auto& s : sets) {
+        StoredValue v;
+        std::string err;
+        if (!ParseStored(s, v, err)) {
+            std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
+            return 2;
+        }
+        o.set.push_back(v);
+    }
+    return std::nullopt;
+}
+
+std::string ResolveDataDir(const AppOptions& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/gatecrash";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/gatecrash";
+    return ".gatecrash";
+}
+
+}  // namespace gc

@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gc {
+
+struct StoredValue {
+    std::string key;
+    std::string type;  // int, float, string
+    std::string value;
+};
+
+struct AppOptions {
+    bool headless = false;
+    long long frames = -1;  // -1: until the window closes (or 600 headless)
+    unsigned long long seed = 1;
+    std::string dataDir;
+    std::string scene;  // a build index or a scene file
+    std::string screenshot;
+    long long screenshotFrame = -1;
+    int width = 540;
+    int height = 960;
+    bool mute = false;
+    std::string record;
+    std::string replay;
+    std::string input;
+    std::string dumpState;
+    std::vector<long long> dumpFrames;
+    std::vector<StoredValue> set;
+    std::string quitOnLog;
+    bool bench = false;
+    bool autoplay = false;
+};
+
+// Parses argv. Returns an exit code to end with at once (0 after --help/--version, 2 on a bad
+// option, with a one-line message on stderr), or nullopt to run.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+// Where stored settings live: --data-dir, else $XDG_DATA_HOME/gatecrash, else ~/.local/share/gatecrash.
+std::string ResolveDataDir(const AppOptions& o);
+
+}  // namespace gc

@@ -1,0 +1,58 @@
+#pragma once
+// Replays: every frame's raw input, written while playing and fed back later. With the same
+// seed and the fixed headless frame a replay reproduces the run exactly.
+//
+// Format (text, one line per frame after the header):
+//   gatecrash-replay 1 seed=<seed> width=<w> height=<h> frames=<n>
+//   <held 0|1> <x> <y> <fire1 0|1>        x, y: pointer pixels, origin bottom-left, %.9g
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace gc {
+
+class ReplayRecorder {
+public:
+    bool Open(const std::string& path, unsigned long long seed, int w, int h, std::string* err);
+    void Add(const RawInput& raw) { frames_.push_back(raw); }
+    bool Close(std::string* err);  // writes the file (atomically: a temp file, then rename)
+
+private:
+    std::string path_;
+    unsigned long long seed_ = 0;
+    int w_ = 0, h_ = 0;
+    std::vector<RawInput> frames_;
+};
+
+class ReplayFeed : public InputFeed {
+public:
+    bool Load(const std::string& path, std::string* err);
+    void Sample(long long frame, RawInput& raw) override;
+    unsigned long long seed() const { return seed_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    size_t frameCount() const { return frames_.size(); }
+
+private:
+    unsigned long long seed_ = 0;
+    int w_ = 540, h_ = 960;
+    std::vector<RawInput> frames_;
+};
+
+// Passes another feed's input through and records it.
+class RecordingFeed : public InputFeed {
+public:
+    RecordingFeed(InputFeed* inner, ReplayRecorder* rec) : inner_(inner), rec_(rec) {}
+    void Sample(long long frame, RawInput& raw) override {
+        if (inner_) inner_->Sample(frame, raw);
+        rec_->Add(raw);
+    }
+
+private:
+    InputFeed* inner_;
+    ReplayRecorder* rec_;
+};
+
+}  // namespace gc

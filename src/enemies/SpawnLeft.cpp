@@ -1,0 +1,125 @@
+#include "enemies/SpawnLeft.h"
+
+#include "enemies/EnemyBlock.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Material.h"
+#include "platform/scene/TextLabel3D.h"
+#include "player/PlayerManager.h"
+#include "state/stored_progress.h"
+#include "state/vocabulary.h"
+
+namespace game {
+
+void SpawnLeft::Fields(gc::FieldVisitor& v) {
+    v("rb", rb);
+    v("health", health);
+    v("textHealth", textHealth);
+    v("textHealth1", textHealth1);
+    v("jumpForce", jumpForce);
+    v("rightSpeed", rightSpeed);
+    v("lefttSpeed", lefttSpeed);
+    v("flag2", flag2);
+    v("i", i);
+    v.Asset("Cannon", Cannon);
+    v("Dmg", Dmg);
+    v("isPower", isPower);
+    v.Asset("Child1", Child1);
+    v.Asset("Child2", Child2);
+    v("childSpawn", childSpawn);
+}
+
+void SpawnLeft::Bind(gc::Bindings& b) {
+    b.Seq("ColorChange", &SpawnLeft::ColorChange);
+    b.Seq("RigidChange", &SpawnLeft::RigidChange);
+}
+
+void SpawnLeft::OnCreate() { instance = this; }
+
+void SpawnLeft::OnFirstFrame() {
+    UpdateHealtUI();
+    // Placed rotated (90, 180, 0), the forward is -y: the kick is upwards. It still acts in
+    // the next physics step, after the velocity below is set.
+    rb->AddForce(transform()->forward() * kKick);
+    rb->SetVelocity(kStartVelocity);
+}
+
+void SpawnLeft::OnFrame() {
+    Dmg = gc::StoredSettings::GetFloat(key::kDamage);
+    if (health <= 0) Die();
+}
+
+void SpawnLeft::OnTriggerEntry(gc::Collider& other) {
+    gc::GameObject& o = *other.gameObject();
+    if (o.CompareTag(tag::kCannon)) block::ReachCannon(*this, other);
+    if (o.CompareTag(tag::kBullet) || o.CompareTag(tag::kBullet1)) {
+        TakeDamage(flag2 ? block::kBulletHitCost : Dmg);
+        block::SpawnResource(resource::kHit1, o.transform().position(), kHitLifetime);
+        block::Pulse(*transform(), kPulseUp, kPulseRest);
+        gc::Engine::Current().Destroy(&o, kBulletDelay);
+    }
+    if (o.CompareTag(tag::kWall)) block::WallPush(*transform(), *rb, rightSpeed, lefttSpeed, "Right", nullptr);
+    if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
+}
+
+void SpawnLeft::TakeDamage(float damage) {
+    if (health > 0) {
+        health -= damage;
+        PlayerManager& pm = *PlayerManager::instance;
+        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel &&
+            !pm.tripleBool1) {
+            block::Spawn(pm.TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
+            pm.tripleBool1 = true;
+            flag1 = true;
+        }
+        // basbool is never cleared while the scene lives: one freeze per scene load.
+        if (health == kFreezeAt && !flagfreeze && !pm.basbool) {
+            block::Spawn(pm.freeze, transform()->position(), block::kPickupEuler, kFreezeLifetime);
+            pm.basbool = true;
+            flagfreeze = true;
+        }
+    }
+    UpdateHealtUI();
+}
+
+void SpawnLeft::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
+
+void SpawnLeft::Die() {
+    if (!flagDie) {
+        PlayerManager::instance->destroyCube += 1;
+        flagDie = true;
+    }
+    const gc::Vec3 p = transform()->position();
+    block::SpawnResource(resource::kCons, p, kConsLifetime);
+    gc::Engine::Current().Destroy(gameObject());  // at the end of the frame; the rest still runs
+    block::SpawnResource(resource::kDie, p, kDieLifetime);
+    if (childSpawn) {
+        block::Spawn(Child1, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
+        block::Spawn(Child2, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
+    }
+}
+
+// One red stretch of 0.4 s per cycle, four cycles back to back: the vehicle is red for 1.6 s,
+// then normal; the label ends white.
+gc::Sequence SpawnLeft::ColorChange(gc::Collider* other) {
+    if (i > block::kFlashCycles) co_return;
+    block::CannonBody body(other, Cannon);
+    while (true) {
+        block::SetLabelColor(textHealth, block::kFlashRed);
+        body.Red();
+        co_await gc::Wait(kFlashRed);
+        block::SetLabelColor(textHealth, block::kLabelWhite);
+        body.Normal();
+        ++i;
+        if (i > block::kFlashCycles) co_return;
+    }
+}
+
+gc::Sequence SpawnLeft::RigidChange() {
+    if (i > block::kFlashCycles) co_return;
+    block::FreezeAll(*this);
+    co_await gc::Wait(block::kCannonFreezeSeconds);
+    block::FreeMoveKeepUpright(*this);
+}
+
+}  // namespace game

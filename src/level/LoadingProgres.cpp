@@ -1,0 +1,16 @@
+#include "level/LoadingProgres.h"
+
+#include "level/UIManager.h"
+#include "state/stored_progress.h"
+
+namespace game {
+
+void LoadingProgres::OnFrame() {
+    slider->SetValue(slider->value() + kStep);
+    if (slider->value() == 1.0f && gc::StoredSettings::GetInt(key::kLevelCount) == 1) {
+        loading->SetActive(false);
+        UIManager::instance->inGame->SetActive(true);
+    }
+}
+
+}  // namespace game

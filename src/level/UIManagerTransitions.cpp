@@ -1,0 +1,74 @@
+#include <string>
+
+#include "level/Analytics.h"
+#include "level/LevelManager.h"
+#include "level/UIManager.h"
+#include "player/PlayerManager.h"
+#include "player/SwerveMovement.h"
+#include "projectiles/GateManager.h"
+#include "state/stored_progress.h"
+
+#include "platform/audio/AudioSystem.h"
+
+
+namespace game {
+namespace {
+
+int LevelCount() { return gc::StoredSettings::GetInt(key::kLevelCount); }
+
+constexpr float kSteeringSpeed = 0.4f;  // the steering speed a new level starts with
+
+}  // namespace
+
+void UIManager::NextLevel() {
+    SlideIncrements(kPanelSlide);
+    inGame->SetActive(true);
+    winPanel->SetActive(false);
+    gc::GameObject& first = *gate.at(0);
+    if (first.activeSelf()) GateManager::instance->GateFalse();
+    PlayerManager& pm = *PlayerManager::instance;
+    pm.tripleBool = false;
+    pm.tripleBool1 = false;
+    pm.splitBool = false;
+    first.SetActive(false);
+    gate.at(1)->SetActive(false);
+    pm.failSound->SetActive(false);
+    pm.finalSound->SetActive(false);
+    // Written before the level advances, so they show the level about to be played.
+    levelFinal->text = std::to_string(LevelCount() + 2);
+    levelFirst->text = std::to_string(LevelCount() + 1);
+    levelFailed2->text = std::to_string(LevelCount() + 2);
+    levelFailed1->text = std::to_string(LevelCount() + 1);
+    LevelManager::instance->ChangeBg();
+    LevelName->SetValue(0);
+    Analytics::LevelCompleted(LevelCount(), 0);
+    pm.Deneme1 = pm.Deneme2 = pm.Deneme3 = false;
+    pm.nflag = pm.mflag = false;
+    pm.flag2 = pm.flag3 = pm.flag4 = pm.flag5 = pm.flag6 = false;
+    if (pm.final) {
+        pm.isSplipShot = false;
+        pm.isFire = false;
+        pm.gameObject()->transform().SetPosition(kVehicleHome);
+        gc::StoredSettings::SetInt(key::kLevelCount, LevelCount() + 1);
+        pm.isStart = false;
+        pm.ınc = false;
+        pm.handle->SetActive(true);
+        pm.isCube = false;
+        pm.destroyCube = 0;
+        pm.levelfinal = false;
+        pm.final = false;
+        SwerveMovement::instance->swerveSpeed = kSteeringSpeed;
+        gameReady->SetActive(true);
+    }
+    gc::StoredSettings::SetInt(key::kLevelPower, gc::StoredSettings::GetInt(key::kLevelPower) + kLevelPowerStep);
+}
+
+void UIManager::Retry() {
+    gc::Time::SetTimeScale(1);
+    gc::AudioListener::SetVolume(1);
+    gc::Engine& engine = gc::Engine::Current();
+    engine.LoadScene(engine.activeSceneIndex());
+    Analytics::LevelFailed(LevelCount(), 0);
+}
+
+}  // namespace game

@@ -1,0 +1,155 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <cstdio>
+
+#include "platform/data/AssetCatalog.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/MaterialLibrary.h"
+#include "platform/scene/MeshRenderer.h"
+#include "platform/scene/ParticleBurst.h"
+#include "platform/scene/TextLabel3D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiText.h"
+
+namespace gc {
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Install(Engine& engine, const std::string& assetDir) {
+    materials_ = std::make_unique<MaterialLibrary>(engine);
+    materials_->LoadFile(assetDir + "/materials.json");
+    SetAssetResolver(engine, [](std::string_view kind, std::string_view name, std::string* err) -> Object* {
+        if (kind == "material") {
+            if (MaterialLibrary* lib = MaterialLibrary::Find())
+                if (Material* m = lib->Get(name)) return m;
+            if (err) *err = "no material named \"" + std::string(name) + "\"";
+            return nullptr;
+        }
+        if (err) *err = "unknown asset kind \"" + std::string(kind) + "\"";
+        return nullptr;
+    });
+    // Pixel-art cells: a box with a shared material per colour, so clones keep the colour.
+    SetCellFactory(engine, [](GameObject& cell, Color color, bool) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pixel-%02x%02x%02x%02x", static_cast<int>(color.r * 255 + 0.5f),
+                      static_cast<int>(color.g * 255 + 0.5f), static_cast<int>(color.b * 255 + 0.5f),
+                      static_cast<int>(color.a * 255 + 0.5f));
+        MaterialLibrary* lib = MaterialLibrary::Find();
+        if (lib && !lib->Get(name)) lib->Add(name, color);
+        auto* r = cell.AddComponent<MeshRenderer>();
+        r->materials = {name};
+    });
+}
+
+void SceneRenderer::Walk(GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        Component* comp = c.get();
+        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+            render::MeshInstance m;
+            m.mesh = static_cast<render::MeshKind>(mr->mesh);
+            m.model = o.transform().LocalToWorld();
+            if (const Material* mat = mr->DrawMaterial()) {
+                m.color = mat->color;
+                m.emissive = mat->emissive;
+            } else {
+                m.color = Color::White();
+            }
+            frame_.meshes.push_back(m);
+        } else if (auto* t = dynamic_cast<TextLabel3D*>(comp)) {
+            if (t->text.empty()) continue;
+            render::WorldText w;
+            w.position = o.transform().position();
+            w.text = t->text;
+            Vec3 s = o.transform().lossyScale();
+            w.height = t->fontSize * std::max(std::fabs(s.x), std::fabs(s.y));
+            w.color = t->color;
+            w.billboard = t->billboard;
+            w.rotation = o.transform().rotation();
+            frame_.texts.push_back(std::move(w));
+        } else if (auto* p = dynamic_cast<ParticleBurst*>(comp)) {
+            for (const auto& q : p->particles())
+                frame_.particles.push_back({q.position, q.size, q.color});
+        }
+    }
+    for (Transform* child : o.transform().children()) Walk(*child->gameObject());
+}
+
+void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
+    UiSystem* ui = UiSystem::Find();
+    if (!ui) return;
+    float screenH = static_cast<float>(frame_.height);
+    for (UiRect* r : ui->Elements()) {
+        GameObject* o = r->gameObject();
+        Rect s = r->ScreenRect();
+        Canvas* canvas = r->canvas();
+        float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        // UI space is window pixels with the origin at the top-left.
+        float x = s.x * sx, w = s.width * sx, h = s.height * sy;
+        float y = (screenH / sy - (s.y + s.height)) * sy;
+        if (auto* img = o->GetComponent<UiImage>(); img && img->enabled() && img->color.a > 0.001f) {
+            render::UiCommand cmd;
+            cmd.kind = img->circle ? render::UiCommand::Circle : render::UiCommand::Rect;
+            cmd.rect.x = x;
+            cmd.rect.y = y;
+            cmd.rect.w = w;
+            cmd.rect.h = h;
+            cmd.rect.color = img->color;
+            if (auto* b = o->GetComponent<UiButton>(); b && b->pressedLook())
+                cmd.rect.color = {img->color.r * 0.8f, img->color.g * 0.8f, img->color.b * 0.8f, img->color.a};
+            cmd.rect.fill = static_cast<render::FillMethod>(img->fillMethod);
+            cmd.rect.fillAmount = img->fillAmount();
+            cmd.rect.fillOrigin = img->fillOrigin;
+            cmd.rect.cornerRadius = img->cornerRadius * scale * sx;
+            cmd.rect.outline = img->outlineColor;
+            cmd.rect.outlineWidth = img->outlineWidth * scale * sx;
+            frame_.ui.push_back(cmd);
+        }
+        if (auto* txt = o->GetComponent<UiText>(); txt && txt->enabled() && !txt->text.empty()) {
+            render::UiCommand cmd;
+            cmd.kind = render::UiCommand::Text;
+            cmd.text.x = x;
+            cmd.text.y = y;
+            cmd.text.w = w;
+            cmd.text.h = h;
+            cmd.text.text = txt->text;
+            cmd.text.pixelSize = txt->fontSize * scale * sy;
+            cmd.text.color = txt->color;
+            cmd.text.align = static_cast<render::TextAlign>(txt->alignment);
+            cmd.text.shadow = txt->shadow;
+            frame_.ui.push_back(std::move(cmd));
+        }
+    }
+}
+
+void SceneRenderer::Build(Engine& engine, int width, int height) {
+    frame_.meshes.clear();
+    frame_.texts.clear();
+    frame_.particles.clear();
+    frame_.ui.clear();
+    frame_.width = width;
+    frame_.height = height;
+    if (Camera* cam = Camera::main()) {
+        float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
+        frame_.view = cam->View();
+        frame_.proj = cam->Projection(aspect);
+        frame_.cameraPosition = cam->transform()->position();
+        frame_.cameraForward = cam->transform()->forward();
+        frame_.cameraUp = cam->transform()->up();
+        frame_.clearTop = cam->backgroundTop;
+        frame_.clearBottom = cam->backgroundBottom;
+    }
+    for (GameObject* root : engine.Roots()) Walk(*root);
+    // UI rects are laid out against the engine's screen size; scale them to the target.
+    float sx = engine.input().screenWidth > 0 ? static_cast<float>(width) / engine.input().screenWidth : 1.0f;
+    float sy = engine.input().screenHeight > 0 ? static_cast<float>(height) / engine.input().screenHeight : 1.0f;
+    BuildUi(engine, sx, sy);
+}
+
+}  // namespace gc

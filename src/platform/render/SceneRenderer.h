@@ -1,0 +1,30 @@
+#pragma once
+// Turns the live scene into a RenderFrame: the main camera and its background, every active
+// mesh renderer, world label and particle, and the UI in draw order on top.
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderFrame.h"
+
+namespace gc {
+
+class MaterialLibrary;
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    // Loads the shared materials (assetDir/materials.json) and gives pixel-art cells their look.
+    void Install(Engine& engine, const std::string& assetDir);
+    // Builds the frame for a target of width x height pixels.
+    void Build(Engine& engine, int width, int height);
+    const render::RenderFrame& frame() const { return frame_; }
+
+private:
+    void Walk(GameObject& o);
+    void BuildUi(Engine& engine, float scaleX, float scaleY);
+    render::RenderFrame frame_;
+    std::unique_ptr<MaterialLibrary> materials_;
+};
+
+}  // namespace gc

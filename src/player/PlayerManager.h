@@ -1,0 +1,134 @@
+#pragma once
+// The vehicle, and the hub of a running level: the counters and flags that bullets, gates,
+// enemies, the level manager and the UI read and write through PlayerManager::instance.
+// Per frame it fires, eases the camera, keeps the vehicle in the lane, follows the pointer
+// with its animation and wheels, and starts the sequences that decide the level.
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiImage.h"
+
+namespace game {
+
+class ShotController;
+
+class PlayerManager : public gc::Behaviour {
+public:
+    static constexpr const char* kTypeName = "PlayerManager";
+    using ObjectRef = gc::Ref<gc::GameObject>;
+    using ObjectList = std::vector<ObjectRef>;
+
+    static constexpr float kCameraEase = 1.5f;  // fraction of the remaining distance per second
+    static constexpr float kLaneLimit = 5.0f;
+    static constexpr float kLaneClamp = 4.99f;
+    static constexpr float kMuzzleLifetime = 1.0f;
+    static constexpr float kSplitSpread = 0.4f;
+    static constexpr int kRewardBonusMin = 10, kRewardBonusMax = 20;  // [min, max)
+
+    static inline gc::Ref<PlayerManager> instance;
+
+    float Speed = 0;        // not used
+    float swerveSpeed = 0;  // not used: steering has its own
+    float lerpSpeed = 0;    // not used: the camera eases at kCameraEase
+    int collectedCoin = 0;  // not used
+    bool isStart = false;   // the level is running
+    ObjectRef cameraPos;    // camera target while running
+    ObjectRef cameraPos1;   // camera target while waiting, from level 2 on
+    bool lastFinish = false;  // not used
+    ObjectList Boss;          // entry 0 is the boss
+    ObjectRef freeze;         // pick-up templates
+    ObjectRef PowerUp;        // not used
+    ObjectRef TripleUp;
+    ObjectRef splitObject;
+    int objectCount = 0;  // not used
+    bool flag1 = false;   // not used
+    bool flag2 = false, flag3 = false, flag4 = false, flag5 = false, flag6 = false;  // boss coin drops
+    ObjectRef firePos;   // centre: normal mode, middle of split mode
+    ObjectRef firePos1;  // multi-shot
+    ObjectRef firePos2;  // multi-shot
+    ObjectRef firePos3;  // split, angled to -x
+    ObjectRef firePos4;  // split, angled to +x
+    ObjectRef firePos5;  // multi-shot with multi >= 2
+    gc::Ref<ShotController> ShootController;
+    float fireRate = 0.5f;  // seconds of game time between shots
+    float nextFire = 0;     // game time after which the next shot may leave
+    bool isFire = false;    // multi-shot mode
+    ObjectList pixelSize;   // the boss's remaining cubes ("pixel")
+    ObjectList randomObject;  // not used
+    ObjectRef coin;           // template
+    ObjectList cube;          // every "Cube" object
+    bool Deneme1 = false, Deneme2 = false, Deneme3 = false;  // boss pick-up drop latches
+    ObjectRef handle;  // hint shown while waiting for the start
+    bool isCube = false;  // CubeStart has run in this level
+    bool isPumkin = false;  // not used
+    bool isCamera = false;  // not used
+    int randomPumpkin = 0;  // index into pixelSize
+    float wheelSpinSpeed = 0;  // 0 to 5
+    ObjectRef wheel1;
+    ObjectRef wheel2;
+    gc::Vec3 wheel1Vector;  // degrees per second about the wheel's own axes
+    gc::Vec3 wheel2Vector;
+    int destroyCube = 0;  // blocks destroyed in this level
+    int dieCube = 0;      // blocks the level requires
+    float oldPositionX = 0;
+    ObjectRef freezeUi;
+    gc::Ref<gc::UiImage> image;  // fills of the freeze timer
+    gc::Ref<gc::UiImage> image1;
+    ObjectRef coinUI;  // pick-up pop-up templates
+    ObjectRef powerUpUI;
+    ObjectRef TimeFreezerUI;
+    ObjectRef doubleShootUI;
+    ObjectRef SplitUI;
+    ObjectRef WorldSpaceCanvas;
+    gc::Ref<gc::Behaviour> coinCollect;  // the coin fly-to-counter script
+    ObjectRef confetti;
+    bool final = false;  // the level is decided, won or lost
+    int bulletCount = 0;  // not used
+    int goldSayi = 0;     // coins picked up
+    int randomsayi = 0;   // reward bonus drawn on the first frame
+    bool money = false;   // the level reward has been paid
+    ObjectRef finalCoinUI;
+    ObjectList finalCoin;
+    float fail = 0;  // completion percentage of a lost level
+    bool isFail = false;  // request to fill the fail panel
+    bool exp = true;  // the boss's explosion has happened
+    bool isSplipShot = false;  // split mode
+    int multi = 0;  // triple pick-ups taken in this level
+    bool levelfinal = false;  // the win has been registered
+    bool ınc = false;  // cleared on next level; not used otherwise
+    bool NormalFightFlag = false;  // while set, NormalFight ends at once
+    ObjectList pixelObject;  // not used
+    bool basbool = false;
+    int bossSize = 0;  // the boss's cube count at placement
+    bool bossSizeFlag = false;  // not used
+    ObjectList finalCoinTransform;  // home positions of the reward coins
+    gc::Ref<gc::Component> AtesEtme;  // audio source; not used
+    ObjectRef finalSound;
+    ObjectRef failSound;
+    bool tripleBool = false, tripleBool1 = false, splitBool = false;  // drop latches
+    bool bossBool = false;
+    bool pixelSizeBool = false;  // not used
+    bool nflag = false;  // not used
+    bool mflag = false;  // not used
+
+    void Fields(gc::FieldVisitor& v) override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+    // Frees the level's "Cube" objects to move (but not to turn) when the level starts.
+    void CubeStart();
+
+private:
+    void FailDisplay();
+    void Refresh();
+    void Firing();
+    void CameraAndWaiting();
+    void StartLevelEndSequence();
+    void KeepInLane();
+    void AnimationAndWheels();
+    void MuzzleEffect(const ObjectRef& at);
+    void EaseCameraTowards(const ObjectRef& target);
+};
+
+}  // namespace game

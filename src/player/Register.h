@@ -1,0 +1,5 @@
+#pragma once
+// Makes the vehicle's and the bullets' scripts known to scene loading by class name.
+namespace game {
+void RegisterPlayerScripts();
+}  // namespace game

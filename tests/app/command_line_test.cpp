@@ -1,0 +1,57 @@
+// What a user can hand the game on the command line.
+#include <gtest/gtest.h>
+
+#include "support/RunGame.h"
+
+namespace gc::test {
+namespace {
+
+TEST(CommandLine, BadValuesGiveOneLineAndExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    std::string dir = TempDir();
+    WriteFile(dir + "/bad.replay", "not a replay\n");
+    WriteFile(dir + "/truncated.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=3\n0 1 2 0\n");
+    WriteFile(dir + "/other.replay", "gatecrash-replay 9 seed=1 width=540 height=960 frames=0\n");
+    WriteFile(dir + "/bad.input", "down 50% 50%\nwiggle 3\n");
+    const std::vector<Case> cases = {
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--width", "10"}, "--width"},
+        {{"--seed", "x"}, "--seed"},
+        {{"--nonsense"}, "nonsense"},
+        {{"--replay", dir + "/missing.replay"}, "missing.replay"},
+        {{"--replay", dir + "/bad.replay"}, "bad header"},
+        {{"--replay", dir + "/truncated.replay"}, "truncated"},
+        {{"--replay", dir + "/other.replay"}, "another version"},
+        {{"--input", dir + "/bad.input"}, "bad.input:2: unknown command"},
+        {{"--set", "levelCount=5"}, "needs a type"},
+        {{"--set", "levelCount=int:five"}, "not a valid int"},
+        {{"--set", "levelCount=long:5"}, "unknown type"},
+        {{"--headless", "--frames", "1", "--data-dir", dir, "--scene", "99"}, "no scene with build index 99"},
+        {{"--headless", "--frames", "1", "--data-dir", dir, "--scene", dir + "/none.json"}, "none.json"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunGame(c.args);
+        std::string joined;
+        for (auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << joined << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << joined << "\nstderr: " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << "\n" << r.err;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+    RunResult help = RunGame({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+    EXPECT_NE(help.out.find("Debugging and test runs"), std::string::npos);
+    RunResult version = RunGame({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("gatecrash ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -1,0 +1,225 @@
+// Trigger entries: which pairs enter, when, in what order, and what they survive.
+#include <string>
+
+#include "PhysicsTestKit.h"
+
+namespace gc::physics_test {
+namespace {
+
+using TriggerTest = PhysicsTest;
+
+TEST_F(TriggerTest, FallingTriggerBoxEntersGroundOnEachLanding) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, false);
+    GameObject* block = Box("Block", {0, 3, 0}, {1, 1, 1}, true);
+    AddLive<RigidBody>(block);
+    TriggerLog* blockLog = Log(block);
+    TriggerLog* groundLog = Log(ground);
+    // A trigger falls through the floor, so the script throws it back up on every entry.
+    blockLog->onEntry = [&](Collider&) { block->GetComponent<RigidBody>()->SetVelocity({0, 5, 0}); };
+
+    Steps(150);
+
+    ASSERT_GE(blockLog->entries.size(), 2u);
+    ASSERT_EQ(groundLog->entries.size(), blockLog->entries.size());
+    for (size_t i = 0; i < blockLog->entries.size(); ++i) {
+        EXPECT_EQ(blockLog->entries[i].collider, ground->GetComponent<Collider>());
+        EXPECT_EQ(groundLog->entries[i].collider, block->GetComponent<Collider>());
+        EXPECT_EQ(groundLog->entries[i].step, blockLog->entries[i].step);
+        // Once per landing: the box is airborne for about a second between entries.
+        if (i > 0) {
+            EXPECT_GT(blockLog->entries[i].step - blockLog->entries[i - 1].step, 30);
+        }
+    }
+    // Lands after falling 2.5 units: t = sqrt(2 * 2.5 / 9.81) = 0.71 s, about step 36.
+    EXPECT_NEAR(static_cast<double>(blockLog->entries[0].step), 36, 2);
+}
+
+TEST_F(TriggerTest, ScriptMovedTriggerEntersStaticTriggerEachTimeItComesBack) {
+    GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* shot = Sphere("Shot", {0, 0, -2}, 0.2f, true);
+    auto* mover = shot->AddComponent<Mover>();
+    TriggerLog* gateLog = Log(gate);
+    TriggerLog* shotLog = Log(shot);
+
+    mover->velocity = {0, 0, 5};  // 0.1 per step: through the gate and out in 40 steps
+    Steps(40);
+    ASSERT_EQ(gateLog->entries.size(), 1u);
+    EXPECT_EQ(gateLog->entries[0].other, "Shot");
+    ASSERT_EQ(shotLog->entries.size(), 1u);
+    EXPECT_EQ(shotLog->entries[0].other, "Gate");
+    EXPECT_TRUE(world.touchingPairs().empty());
+
+    mover->velocity = {0, 0, -5};  // back through it
+    Steps(40);
+    EXPECT_EQ(gateLog->entries.size(), 2u);
+    EXPECT_EQ(shotLog->entries.size(), 2u);
+}
+
+TEST_F(TriggerTest, SolidStaticCollidersNeverReportToEachOther) {
+    GameObject* wall = Box("Wall", {0, 0, 0}, {1, 1, 1}, false);
+    GameObject* shot = Sphere("Shot", {0, 0, -2}, 0.2f, false);
+    shot->AddComponent<Mover>()->velocity = {0, 0, 5};
+    TriggerLog* wallLog = Log(wall);
+    Steps(40);
+    EXPECT_TRUE(wallLog->entries.empty());
+}
+
+// A fast mover (1.2 units per step) crosses a block; wherever the block sits relative to the
+// mover's step grid, the crossing is one entry. A thin gate is missed by every sampled pose
+// at some offsets, so only the swept test finds it there.
+struct FastCase {
+    const char* name;
+    enum Kind { Script, Kinematic, Dynamic } kind;
+    bool moverIsTrigger;
+    bool blockIsTrigger;
+};
+
+class NoTunnellingTest : public PhysicsTest, public ::testing::WithParamInterface<FastCase> {};
+
+TEST_P(NoTunnellingTest, SixtyUnitsPerSecondThroughOneUnitBlock) {
+    const FastCase& fc = GetParam();
+    world.SetGravity({0, 0, 0});
+    for (float depth : {1.0f, 0.2f})
+    for (float offset : {0.0f, 0.13f, 0.5f, 0.77f, 1.19f}) {
+        std::string label = std::string(fc.name) + " depth " + std::to_string(depth) + " offset " +
+                            std::to_string(offset);
+        GameObject* block = Box("Block", {0, 0, 5 + offset}, {1, 1, depth}, fc.blockIsTrigger);
+        GameObject* shot = Sphere("Shot", {0, 0, 0}, 0.15f, fc.moverIsTrigger);
+        TriggerLog* log = Log(block);
+        switch (fc.kind) {
+            case FastCase::Script: shot->AddComponent<Mover>()->velocity = {0, 0, 60}; break;
+            case FastCase::Kinematic:
+                AddLive<RigidBody>(shot)->isKinematic = true;
+                shot->AddComponent<Mover>()->velocity = {0, 0, 60};
+                break;
+            case FastCase::Dynamic: AddLive<RigidBody>(shot)->SetVelocity({0, 0, 60}); break;
+        }
+        Steps(12);  // 14.4 units: well past the block
+        EXPECT_GT(shot->transform().position().z, 10) << label;
+        ASSERT_EQ(log->entries.size(), 1u) << label;
+        EXPECT_EQ(log->entries[0].other, "Shot") << label;
+        engine.Destroy(block);
+        engine.Destroy(shot);
+        Steps(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movers, NoTunnellingTest,
+    ::testing::Values(FastCase{"script trigger sphere", FastCase::Script, true, true},
+                      FastCase{"script solid sphere", FastCase::Script, false, true},
+                      FastCase{"script trigger sphere, solid block", FastCase::Script, true, false},
+                      FastCase{"kinematic sphere", FastCase::Kinematic, true, true},
+                      FastCase{"dynamic solid sphere", FastCase::Dynamic, false, true},
+                      FastCase{"dynamic trigger sphere", FastCase::Dynamic, true, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(TriggerTest, EntriesOfOneStepComeInCreationOrderOfTheColliders) {
+    // Three gates created in an order unlike their positions; one shot touches all at once.
+    GameObject* c = Box("C", {2, 0, 0}, {1, 1, 1}, true);
+    GameObject* a = Box("A", {-2, 0, 0}, {1, 1, 1}, true);
+    GameObject* b = Box("B", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* shot = Box("Shot", {0, 0, -5}, {5, 0.5f, 0.5f}, true);
+    std::vector<std::string> order;
+    for (GameObject* g : {a, b, c, shot})
+        Log(g)->onEntry = [&order, g](Collider& other) { order.push_back(g->name() + "<" + other.gameObject()->name()); };
+    Steps(1);
+    shot->transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"C<Shot", "Shot<C", "A<Shot", "Shot<A", "B<Shot", "Shot<B"}));
+}
+
+TEST_F(TriggerTest, DestroyedMidOverlapGetsNothingAndLeavesNoPair) {
+    GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    TriggerLog* gateLog = Log(gate);
+    GameObject* shot = Sphere("Shot", {0, 0, 0}, 0.2f, true);
+    TriggerLog* shotLog = Log(shot);
+    Steps(2);
+    ASSERT_EQ(gateLog->entries.size(), 1u);
+    ASSERT_EQ(shotLog->entries.size(), 1u);
+
+    engine.Destroy(shot);
+    Steps(3);
+    EXPECT_EQ(gateLog->entries.size(), 1u);
+    EXPECT_TRUE(world.touchingPairs().empty());
+
+    // A newcomer in the same spot (possibly reusing the freed slots) enters normally.
+    GameObject* next = Sphere("Next", {0, 0, 0}, 0.2f, true);
+    Steps(1);
+    ASSERT_EQ(gateLog->entries.size(), 2u);
+    EXPECT_EQ(gateLog->entries[1].collider, next->GetComponent<Collider>());
+}
+
+TEST_F(TriggerTest, ObjectSwitchedOffByTheFirstSideIsSkipped) {
+    GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);  // created first: hears first
+    GameObject* shot = Sphere("Shot", {0, 0, 0}, 0.2f, true);
+    TriggerLog* shotLog = Log(shot);
+    Log(gate)->onEntry = [&](Collider& other) { other.gameObject()->SetActive(false); };
+    Steps(2);
+    EXPECT_TRUE(shotLog->entries.empty());
+    EXPECT_TRUE(world.touchingPairs().empty());
+
+    // Back on while still inside: that is a new entry.
+    gate->GetComponent<TriggerLog>()->onEntry = nullptr;
+    shot->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(shotLog->entries.size(), 1u);
+}
+
+TEST_F(TriggerTest, ChildCollidersMoveWithTheirParentsBody) {
+    struct Case {
+        bool childTrigger;
+        bool padTrigger;
+    };
+    for (Case k : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(k.childTrigger ? "trigger child over solid pad" : "solid child over trigger pad");
+        // The body's own box is at x = 0; its child box hangs at x = 3, above a pad that only
+        // the child can reach.
+        GameObject* cart = Box("Cart", {0, 2, 0}, {1, 1, 1}, false);
+        AddLive<RigidBody>(cart);
+        GameObject* arm = Box("Arm", {3, 0, 0}, {1, 1, 1}, k.childTrigger, &cart->transform());
+        GameObject* pad = Box("Pad", {3, 0, 0}, {1, 1, 1}, k.padTrigger);
+        TriggerLog* padLog = Log(pad);
+        TriggerLog* armLog = Log(arm);
+        TriggerLog* cartLog = Log(cart);
+
+        Steps(40);
+        EXPECT_LT(cart->transform().position().y, 1.5f);  // fell
+        EXPECT_NEAR(arm->transform().position().x, 3, 1e-3);
+        EXPECT_EQ(arm->GetComponent<Collider>()->attachedRigidbody(), cart->GetComponent<RigidBody>());
+        ASSERT_EQ(padLog->entries.size(), 1u);
+        EXPECT_EQ(padLog->entries[0].collider, arm->GetComponent<Collider>());
+        ASSERT_EQ(armLog->entries.size(), 1u);
+        EXPECT_EQ(armLog->entries[0].other, "Pad");
+        // The body's object hears about its child's entries as well.
+        ASSERT_EQ(cartLog->entries.size(), 1u);
+        EXPECT_EQ(cartLog->entries[0].other, "Pad");
+        engine.Destroy(cart);
+        engine.Destroy(pad);
+        Steps(1);
+    }
+}
+
+TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
+    // A sensor child overlapping its own body's box, riding on a kinematic body as well.
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject* body = Box("Body", {0, 5, 0}, {1, 1, 1}, false);
+        AddLive<RigidBody>(body)->isKinematic = kinematic;
+        GameObject* sensor = Box("Sensor", {0.2f, 0, 0}, {1, 1, 1}, true, &body->transform());
+        TriggerLog* log = Log(sensor);
+        Steps(5);
+        EXPECT_TRUE(log->entries.empty());
+        EXPECT_TRUE(world.touchingPairs().empty());
+        engine.Destroy(body);
+        Steps(1);
+    }
+}
+
+}  // namespace
+}  // namespace gc::physics_test

@@ -1,0 +1,54 @@
+#include "support/RunGame.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gc::test {
+
+namespace {
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+}  // namespace
+
+std::string TempDir(const std::string& prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    char* d = mkdtemp(buf.data());
+    return d ? std::string(d) : std::string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+RunResult RunGame(const std::vector<std::string>& args) {
+    std::string dir = TempDir("gatecrash-run");
+    std::string cmd = "SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless " + Quote(GATECRASH_BINARY);
+    for (auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err");
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(dir + "/out");
+    r.err = ReadFile(dir + "/err");
+    std::system(("rm -rf " + Quote(dir)).c_str());
+    return r;
+}
+
+}  // namespace gc::test

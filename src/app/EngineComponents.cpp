@@ -9,6 +9,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleBurst.h"
+#include "platform/scene/Spinner.h"
 #include "platform/scene/TextLabel3D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiButton.h"
@@ -27,6 +28,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<MeshRenderer>();
     ComponentRegistry::Register<TextLabel3D>();
     ComponentRegistry::Register<ParticleBurst>();
+    ComponentRegistry::Register<Spinner>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Animator>();
     ComponentRegistry::Register<Canvas>();

@@ -22,6 +22,8 @@
 
 namespace game::block {
 
+PlayerManager* Vehicle() { return PlayerManager::instance.Get(); }
+
 std::string HealthText(float health) {
     char buf[32];
     // std::to_chars without a format gives the shortest text that reads back exactly,
@@ -69,7 +71,8 @@ void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int
 }
 
 void Land(gc::RigidBody& rb, float jumpForce, float torqueFactor, gc::Vec3 force) {
-    CameraShake::instance->start = true;
+    // A scene without a camera shake still bounces its blocks.
+    if (CameraShake* shake = CameraShake::instance.Get()) shake->start = true;
     const gc::Vec3 v = rb.velocity();
     rb.SetVelocity({v.x, jumpForce, 0});
     rb.AddTorque(rb.angularVelocity() * torqueFactor);

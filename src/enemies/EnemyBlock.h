@@ -17,6 +17,10 @@ class RigidBody;
 class TextLabel3D;
 }  // namespace gc
 
+namespace game {
+class PlayerManager;
+}
+
 namespace game::block {
 
 inline constexpr gc::Vec3 kPieceEuler{90, 180, 0};   // placement of halves, quarters, triple pick-ups
@@ -28,6 +32,10 @@ inline constexpr gc::Color kLabelWhite{1, 1, 1, 1};
 inline constexpr int kFlashCycles = 3;               // flash and freeze stop once `i` exceeds it
 inline constexpr int kCannonBodySlot = 3;            // the cannon body colour on its first child
 inline constexpr float kCannonFreezeSeconds = 3;
+
+// The vehicle, or null in a scene that has none (an enemy sandbox): blocks there still take
+// hits, show them and break, with nothing counted or dropped.
+PlayerManager* Vehicle();
 
 // The shortest text that reads back as the same float, always with a "." ("12", "2.5", "-2").
 std::string HealthText(float health);
@@ -45,7 +53,7 @@ void ReachCannon(gc::Behaviour& block, gc::Collider& cannon);
 void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int lefttSpeed,
               const char* rightLog, const char* leftLog);
 
-// Landing: asks for a camera shake, bounces up with jumpForce losing any z motion, damps the
+// Landing: asks for a camera shake (when the scene has one), bounces up with jumpForce losing any z motion, damps the
 // spin by torqueFactor x angular velocity and gives the block its sideways force.
 void Land(gc::RigidBody& rb, float jumpForce, float torqueFactor, gc::Vec3 force);
 

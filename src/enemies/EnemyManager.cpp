@@ -62,11 +62,11 @@ void EnemyManager::OnTriggerEntry(gc::Collider& other) {
 void EnemyManager::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
-        PlayerManager& pm = *PlayerManager::instance;
-        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel &&
-            !pm.tripleBool) {
-            block::Spawn(pm.TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
-            pm.tripleBool = true;
+        PlayerManager* pm = block::Vehicle();
+        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+            !pm->tripleBool) {
+            block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
+            pm->tripleBool = true;
             flag1 = true;
         }
     }
@@ -76,17 +76,18 @@ void EnemyManager::TakeDamage(float damage) {
 void EnemyManager::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
 
 void EnemyManager::Die() {
-    PlayerManager& pm = *PlayerManager::instance;
+    PlayerManager* pm = block::Vehicle();
     if (!flagDie) {
-        pm.destroyCube += 1;
+        if (pm) pm->destroyCube += 1;
         flagDie = true;
     }
     auto at = [this](float dx, float dy) { return transform()->position() + gc::Vec3{dx, dy, 0}; };
     block::SpawnResource(resource::kCons, at(0, 0), kConsLifetime);
     block::Spawn(Child1, at(0, kChildRise), block::kPieceEuler, block::kKeep);
     block::Spawn(Child2, at(0, kChildRise), block::kPieceEuler, block::kKeep);
-    for (gc::Vec3 p : {at(0, 0), at(2, 0), at(-2, 0), at(0, 2)})
-        block::Spawn(pm.coin, p, block::kPickupEuler, kCoinLifetime);
+    if (pm)
+        for (gc::Vec3 p : {at(0, 0), at(2, 0), at(-2, 0), at(0, 2)})
+            block::Spawn(pm->coin, p, block::kPickupEuler, kCoinLifetime);
     gc::Engine::Current().Destroy(gameObject());
 }
 

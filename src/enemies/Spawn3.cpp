@@ -61,8 +61,9 @@ void Spawn3::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
         // No flag of the vehicle is involved, and "levelCount" is not consulted.
-        if (health < kFreezeBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevel) == kFreezeLevel) {
-            block::Spawn(PlayerManager::instance->freeze, transform()->position(), block::kPickupEuler, block::kKeep);
+        PlayerManager* pm = block::Vehicle();
+        if (health < kFreezeBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevel) == kFreezeLevel && pm) {
+            block::Spawn(pm->freeze, transform()->position(), block::kPickupEuler, block::kKeep);
             flag1 = true;
             gc::Log::Write("freeze");
         }
@@ -73,9 +74,9 @@ void Spawn3::TakeDamage(float damage) {
 void Spawn3::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
 
 void Spawn3::Die() {
-    PlayerManager& pm = *PlayerManager::instance;
+    PlayerManager* pm = block::Vehicle();
     if (!flagDie) {
-        pm.destroyCube += 1;
+        if (pm) pm->destroyCube += 1;
         flagDie = true;
     }
     auto at = [this](float dx, float dy) { return transform()->position() + gc::Vec3{dx, dy, 0}; };
@@ -84,8 +85,9 @@ void Spawn3::Die() {
     block::Spawn(Child2, at(0, 4), block::kPieceEuler, block::kKeep);
     block::Spawn(Child3, at(0, 2), block::kPieceEuler, block::kKeep);
     block::Spawn(Child4, at(0, 4), block::kPieceEuler, block::kKeep);
-    for (gc::Vec3 p : {at(0, 0), at(2, 0), at(-2, 0), at(0, 2)})
-        block::Spawn(pm.coin, p, block::kPickupEuler, block::kKeep);
+    if (pm)
+        for (gc::Vec3 p : {at(0, 0), at(2, 0), at(-2, 0), at(0, 2)})
+            block::Spawn(pm->coin, p, block::kPickupEuler, block::kKeep);
     gc::Engine::Current().Destroy(gameObject());
 }
 

@@ -65,17 +65,17 @@ void SpawnLeft::OnTriggerEntry(gc::Collider& other) {
 void SpawnLeft::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
-        PlayerManager& pm = *PlayerManager::instance;
-        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel &&
-            !pm.tripleBool1) {
-            block::Spawn(pm.TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
-            pm.tripleBool1 = true;
+        PlayerManager* pm = block::Vehicle();
+        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+            !pm->tripleBool1) {
+            block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
+            pm->tripleBool1 = true;
             flag1 = true;
         }
         // basbool is never cleared while the scene lives: one freeze per scene load.
-        if (health == kFreezeAt && !flagfreeze && !pm.basbool) {
-            block::Spawn(pm.freeze, transform()->position(), block::kPickupEuler, kFreezeLifetime);
-            pm.basbool = true;
+        if (health == kFreezeAt && !flagfreeze && pm && !pm->basbool) {
+            block::Spawn(pm->freeze, transform()->position(), block::kPickupEuler, kFreezeLifetime);
+            pm->basbool = true;
             flagfreeze = true;
         }
     }
@@ -86,7 +86,7 @@ void SpawnLeft::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, hea
 
 void SpawnLeft::Die() {
     if (!flagDie) {
-        PlayerManager::instance->destroyCube += 1;
+        if (PlayerManager* pm = block::Vehicle()) pm->destroyCube += 1;
         flagDie = true;
     }
     const gc::Vec3 p = transform()->position();

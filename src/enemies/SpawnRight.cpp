@@ -66,11 +66,11 @@ void SpawnRight::OnTriggerEntry(gc::Collider& other) {
 void SpawnRight::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
-        PlayerManager& pm = *PlayerManager::instance;
-        if (health < kSplitBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel &&
-            !pm.splitBool) {
-            block::Spawn(pm.splitObject, transform()->position(), block::kPickupEuler, kSplitLifetime);
-            pm.splitBool = true;
+        PlayerManager* pm = block::Vehicle();
+        if (health < kSplitBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+            !pm->splitBool) {
+            block::Spawn(pm->splitObject, transform()->position(), block::kPickupEuler, kSplitLifetime);
+            pm->splitBool = true;
             flag1 = true;
         }
     }
@@ -81,7 +81,7 @@ void SpawnRight::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, he
 
 void SpawnRight::Die() {
     if (!flagDie) {
-        PlayerManager::instance->destroyCube += 1;
+        if (PlayerManager* pm = block::Vehicle()) pm->destroyCube += 1;
         flagDie = true;
     }
     const gc::Vec3 p = transform()->position();

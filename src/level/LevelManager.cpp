@@ -131,7 +131,9 @@ void LevelManager::UltimateNexter() { StartSequence(seq::kCustomTimeSpawner); }
 
 void LevelManager::ChangeBg() {
     if (Stored(key::kLevelCount) % 2 != 0) return;
-    ShowBackground(gc::Random::Range(0, kBackgroundChoices));
+    // A scene with fewer backdrops than choices still always shows one.
+    const int choices = std::min(kBackgroundChoices, static_cast<int>(backgroundObject.size()));
+    ShowBackground(gc::Random::Range(0, choices));
     StoreActiveBackground();
 }
 

@@ -1,10 +1,9 @@
 #include "projectiles/BulletController.h"
 
-#include "player/PlayerManager.h"
-#include "state/vocabulary.h"
-
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "player/PlayerManager.h"
+#include "state/vocabulary.h"
 
 namespace game {
 

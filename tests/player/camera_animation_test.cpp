@@ -59,31 +59,32 @@ protected:
     gc::Animator* animator = nullptr;
     AnimationTest() {
         animator = vehicle->AddComponent<gc::Animator>();
-        pm->wheel1Vector = {0, 0, -90};
-        pm->wheel2Vector = {45, 0, 0};
+        // x and y only: steering rewrites z every running frame.
+        pm->wheel1Vector = {30, 0, 0};
+        pm->wheel2Vector = {0, 45, 0};
     }
     void Pointer(bool held) {
         input.next.pointerHeld = held;
         Frames(1);
     }
-    float WheelAngleZ() const { return pm->wheel1->transform().localEulerAngles().z; }
+    float Wheel1X() const { return pm->wheel1->transform().localEulerAngles().x; }
+    float Wheel2Y() const { return pm->wheel2->transform().localEulerAngles().y; }
 };
 
 TEST_F(AnimationTest, PressDrivesReleaseIdlesAndHeldFramesSpinTheWheels) {
     pm->isStart = true;
     Frames(1);
-    // Steering is off (no drag) so the wheel vectors keep the values set here.
     Pointer(true);
     EXPECT_TRUE(animator->GetBool("Input1"));
     EXPECT_FALSE(animator->GetBool("Input0"));
-    EXPECT_NEAR(WheelAngleZ(), 360 - 90 * 0.02f, 1e-2f);  // the press frame spins too
+    EXPECT_NEAR(Wheel1X(), 30 * 0.02f, 1e-3f);  // the press frame spins too
     Pointer(true);
-    EXPECT_NEAR(WheelAngleZ(), 360 - 90 * 0.04f, 1e-2f);
-    EXPECT_NEAR(pm->wheel2->transform().localEulerAngles().x, 45 * 0.04f, 1e-2f);
+    EXPECT_NEAR(Wheel1X(), 30 * 0.04f, 1e-3f);
+    EXPECT_NEAR(Wheel2Y(), 45 * 0.04f, 1e-3f);
     Pointer(false);
     EXPECT_FALSE(animator->GetBool("Input1"));
     EXPECT_TRUE(animator->GetBool("Input0"));
-    EXPECT_NEAR(WheelAngleZ(), 360 - 90 * 0.04f, 1e-2f);  // released: no spin
+    EXPECT_NEAR(Wheel1X(), 30 * 0.04f, 1e-3f);  // released: no spin
 }
 
 TEST_F(AnimationTest, WaitingOrDecidedTheVehicleIgnoresThePointer) {
@@ -93,7 +94,7 @@ TEST_F(AnimationTest, WaitingOrDecidedTheVehicleIgnoresThePointer) {
         Pointer(true);
         Pointer(true);
         EXPECT_FALSE(animator->GetBool("Input1")) << decided;
-        EXPECT_FLOAT_EQ(WheelAngleZ(), 0) << decided;
+        EXPECT_FLOAT_EQ(Wheel1X(), 0) << decided;
         Pointer(false);
         EXPECT_FALSE(animator->GetBool("Input0")) << decided;
     }

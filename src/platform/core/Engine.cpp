@@ -105,15 +105,17 @@ void Engine::RegisterComponent(Component& c) {
     NameRefs names;
     c.Fields(names);
     GameObject* o = c.gameObject();
-    if (!o || o->isTemplate_ || !c.type_->isBehaviour) return;
-    ScriptEntry e{&static_cast<Behaviour&>(c), c.GetHandle()};
-    const ComponentType& t = *c.type_;
-    if (t.hasFirstFrame || t.hasFrame || t.hasLateFrame) firstFrame_.push_back(e);
-    else e.b->firstFrameDone_ = true;
-    if (t.hasFrame) frame_.push_back(e);
-    if (t.hasLateFrame) lateFrame_.push_back(e);
-    if (t.hasPhysicsStep) physicsStep_.push_back(e);
-    if (t.hasAppQuit) appQuit_.push_back(e);
+    if (!o || o->isTemplate_) return;
+    if (c.type_->isBehaviour) {
+        ScriptEntry e{&static_cast<Behaviour&>(c), c.GetHandle()};
+        const ComponentType& t = *c.type_;
+        if (t.hasFirstFrame || t.hasFrame || t.hasLateFrame) firstFrame_.push_back(e);
+        else e.b->firstFrameDone_ = true;
+        if (t.hasFrame) frame_.push_back(e);
+        if (t.hasLateFrame) lateFrame_.push_back(e);
+        if (t.hasPhysicsStep) physicsStep_.push_back(e);
+        if (t.hasAppQuit) appQuit_.push_back(e);
+    }
     // A component added to a live, active object at run time is created at once.
     if (o->live_ && o->activeInHierarchy_ && !c.created_ && !building_) {
         c.created_ = true;

@@ -52,7 +52,6 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<ColliderState> state_;
     uint64_t order_ = 0;
-    size_t slot_ = 0;
 };
 
 }  // namespace gc

@@ -60,7 +60,6 @@ private:
     Vec3 velocity_, angularVelocity_;
     Vec3 queuedForce_, queuedTorque_, queuedAngularAccel_;
     uint64_t order_ = 0;
-    size_t slot_ = 0;
 };
 
 }  // namespace gc

@@ -205,6 +205,25 @@ TEST_F(TriggerTest, ChildCollidersMoveWithTheirParentsBody) {
     }
 }
 
+TEST_F(TriggerTest, IgnoredTagsNeverPairButStillMeetOthers) {
+    world.IgnoreTagPair("Shot", "Shot");
+    GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    TriggerLog* gateLog = Log(gate);
+    std::vector<TriggerLog*> shotLogs;
+    for (float z : {-2.0f, -2.1f}) {  // overlapping each other, both flying through the gate
+        GameObject* shot = Sphere("Shot", {0, 0, z}, 0.2f, true);
+        shot->SetTag("Shot");
+        shot->AddComponent<Mover>()->velocity = {0, 0, 40};  // fast: swept as well
+        shotLogs.push_back(Log(shot));
+    }
+    Steps(10);
+    EXPECT_EQ(gateLog->entries.size(), 2u);
+    for (TriggerLog* log : shotLogs) {
+        ASSERT_EQ(log->entries.size(), 1u);
+        EXPECT_EQ(log->entries[0].other, "Gate");
+    }
+}
+
 TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
     // A sensor child overlapping its own body's box, riding on a kinematic body as well.
     for (bool kinematic : {false, true}) {

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the enemy scripts with the scene-file registry.
+void RegisterEnemiesScripts();
+
+}  // namespace game

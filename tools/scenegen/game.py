@@ -1,0 +1,333 @@
+"""Writes the game scene (build index 1) and the templates and resources it uses.
+
+Run: python3 tools/scenegen/game.py   (rewrites assets/scenes/game.json and the files below)
+"""
+from scene import *
+
+FFFD = "\ufffd"
+
+# ---------------------------------------------------------------- templates and resources
+
+def bullet_template(name, tag, color_mat):
+    # The bullet and its group of four (switched on by gates) and two split pieces.
+    group = []
+    offsets = [(-0.45, -0.35), (0.45, -0.35), (-0.9, -0.7), (0.9, -0.7)]
+    for i, (x, y) in enumerate(offsets):
+        group.append(obj(f"Group{i}", tag=tag, active=False, pos=(x, y, 0), scale=0.3,
+                         comps=[mesh("Sphere", color_mat), sphere(0.5, trigger=True)]))
+    pieces = []
+    for i, x in enumerate((-0.35, 0.35)):
+        pieces.append(obj(f"Piece{i + 1}", tag=tag, active=False, pos=(x, 0, 0), scale=0.28,
+                          comps=[mesh("Sphere", color_mat), sphere(0.5, trigger=True),
+                                 body(mass=0.1, gravity=False),
+                                 comp("BulletControllerv2", speed=14)]))
+    return obj(name, tag=tag, scale=1,
+               comps=[comp("BulletController", speed=22, ammo1=f"{name}/Piece1", ammo2=f"{name}/Piece2"),
+                      sphere(0.2, trigger=True)],
+               kids=[obj("Core", scale=0.42, comps=[mesh("Sphere", color_mat)]),
+                     obj("Trail", pos=(0, -0.35, 0), scale=(0.22, 0.5, 0.22), comps=[mesh("Cylinder", "BulletTrail")])]
+               + group + pieces)
+
+
+def pickup(name, tag, mat, glyph, glyph_color="#ffffff", shape="Cylinder"):
+    rot = (90, 0, 0) if shape == "Cylinder" else (0, 0, 45)
+    return obj(name, tag=tag,
+               comps=[body(mass=0.5, constraints=["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]),
+                      sphere(0.45)],
+               kids=[obj("Spin", comps=[comp("Spinner", degreesPerSecond=[0, 240, 0])], kids=[
+                         obj("Disc", rot=rot, scale=(0.9, 0.18, 0.9) if shape == "Cylinder" else 0.7,
+                             comps=[mesh(shape, mat)])]),
+                     label(glyph, 0.45, glyph_color, pos=(0, 0, -0.2))])
+
+
+def write_templates():
+    write("templates/Bullet.json", bullet_template("Bullet", "Bullet", "Bullet"))
+    write("templates/Bullet1.json", bullet_template("Bullet1", "Bullet1", "BulletAlt"))
+    write("templates/Coin.json", obj("Coin", tag="Coin",
+          comps=[body(mass=0.5, constraints=["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]),
+                 sphere(0.4)],
+          kids=[obj("Spin", comps=[comp("Spinner", degreesPerSecond=[0, 300, 0])], kids=[
+                obj("Face", rot=(90, 0, 0), scale=(0.8, 0.12, 0.8), comps=[mesh("Cylinder", "Coin")]),
+                obj("Rim", rot=(90, 0, 0), scale=(0.55, 0.14, 0.55), comps=[mesh("Cylinder", "CoinRim")])])]))
+    write("templates/TripleUp.json", pickup("TripleUp", "TripleAmount", "PickTriple", "x3"))
+    write("templates/freeze.json", pickup("freeze", "freeze", "PickFreeze", "*", shape="Box"))
+    write("templates/splitObject.json", pickup("splitObject", "SplitShot", "PickSplit", "Y"))
+    # Resources: short effects, removed by the scripts that clone them.
+    write("resources/Explosion.json", obj("Explosion", comps=[
+        burst(count=10, speedMin=2, speedMax=5, lifetime=0.25, size=0.35, colorA="#fff59d", colorB="#ffb74d"),
+        sound("shot", 0.35)]))
+
+
+# ---------------------------------------------------------------- the scene
+
+LANE_HALF = 6.0
+CAM_RUN = (0, 1.0, -19.0)
+CAM_WAIT = (0, -1.2, -15.0)
+CAM_ROT = (-24, 0, 0)
+
+
+def lane():
+    ground = obj("Ground", tag="ground", pos=(0, -0.25, 0), comps=[box((2 * LANE_HALF + 2, 1.5, 4))],
+                 kids=[obj("Slab", scale=(2 * LANE_HALF + 2, 1.5, 4), comps=[mesh("Box", "Ground")]),
+                       obj("Edge", pos=(0, 0.76, -0.6), scale=(2 * LANE_HALF, 0.06, 0.4), comps=[mesh("Box", "GroundEdge")])])
+    walls = []
+    for side, x in (("Left", -LANE_HALF - 0.5), ("Right", LANE_HALF + 0.5)):
+        walls.append(obj(f"Wall{side}", tag="wall", pos=(x, 15, 0), comps=[box((1, 40, 4))],
+                         kids=[obj("Rail", scale=(0.6, 40, 1.2), comps=[mesh("Box", "Wall")])]
+                         + [obj(f"Post{i}", pos=(0, -14 + i * 6, -0.2), scale=(0.9, 0.9, 1.4), comps=[mesh("Box", "WallPost")])
+                            for i in range(6)]))
+    return [ground] + walls
+
+
+def background(i, board, stripe, deco, deco2):
+    kids = [obj("Board", pos=(0, 15, 1.2), scale=(2 * LANE_HALF, 40, 0.4), comps=[mesh("Box", board)])]
+    for k in range(9):
+        kids.append(obj(f"Stripe{k}", pos=(0, 1.5 + k * 3.6, 0.95), scale=(0.25, 1.6, 0.1), comps=[mesh("Box", stripe)]))
+    for k in range(8):
+        for s, x in (("L", -LANE_HALF - 3.2), ("R", LANE_HALF + 3.2)):
+            h = 1.5 + ((k * 7 + i * 3 + (s == "R") * 5) % 5) * 0.8
+            kids.append(obj(f"Deco{s}{k}", pos=(x + (0.6 if k % 2 else -0.6), k * 4.2, 1.5 + h / 2),
+                            scale=(2.2, 2.2, h), comps=[mesh("Box", deco if k % 2 else deco2)]))
+    return obj(f"Background{i}", active=(i == 0), kids=kids)
+
+
+def vehicle():
+    wheel_kids = lambda: [obj("Tyre", rot=(90, 0, 0), scale=(1.0, 0.5, 1.0), comps=[mesh("Cylinder", "Wheel")]),
+                          obj("Hub", pos=(0, 0, -0.27), scale=(0.75, 0.18, 0.06), comps=[mesh("Box", "Hub")]),
+                          obj("Hub2", pos=(0, 0, -0.27), scale=(0.18, 0.75, 0.06), comps=[mesh("Box", "Hub")])]
+    model = obj("Cannon", tag="cannon", comps=[box((2.6, 2.6, 2.0), trigger=True, center=(0, 0.3, 0))], kids=[
+        obj("Body", pos=(0, -0.1, 0), scale=(2.3, 0.9, 1.6),
+            comps=[mesh("Box", "VehicleTrim", "VehicleTrim", "Cannon", "VehicleBody", slot=3)]),
+        obj("Cabin", pos=(0, 0.55, 0.1), scale=(1.4, 0.55, 1.2), comps=[mesh("Box", "VehicleTrim")]),
+        obj("Turret", pos=(0, 0.85, 0), scale=0.95, comps=[mesh("Sphere", "Cannon")]),
+        obj("Barrel", pos=(0, 1.55, 0), scale=(0.42, 1.3, 0.42), comps=[mesh("Cylinder", "Barrel")]),
+        obj("Muzzle", pos=(0, 2.2, 0), scale=(0.56, 0.2, 0.56), comps=[mesh("Cylinder", "Cannon")]),
+        obj("StripeL", pos=(-0.8, -0.1, -0.81), scale=(0.25, 0.7, 0.02), comps=[mesh("Box", "Cannon")]),
+        obj("StripeR", pos=(0.8, -0.1, -0.81), scale=(0.25, 0.7, 0.02), comps=[mesh("Box", "Cannon")]),
+    ])
+    fire = [obj("FirePos", pos=(0, 2.4, 0)), obj("FirePos1", pos=(-0.45, 2.35, 0)), obj("FirePos2", pos=(0.45, 2.35, 0)),
+            obj("FirePos3", pos=(-0.55, 2.3, 0)), obj("FirePos4", pos=(0.55, 2.3, 0)), obj("FirePos5", pos=(0, 2.7, 0))]
+    hint = obj("Handle", pos=(0, 4.2, -0.5), kids=[
+        label("HOLD & DRAG", 0.55, "#ffffff", name="Text"),
+        obj("ArrowL", pos=(-3.3, 0.1, 0), rot=(0, 0, 45), scale=(0.35, 0.35, 0.1), comps=[mesh("Box", "Hint")]),
+        obj("ArrowR", pos=(3.3, 0.1, 0), rot=(0, 0, 45), scale=(0.35, 0.35, 0.1), comps=[mesh("Box", "Hint")])])
+    wheels = [obj("Wheel1", pos=(-1.25, -0.8, -0.1), rot=(0, 90, 0), kids=wheel_kids()),
+              obj("Wheel2", pos=(1.25, -0.8, -0.1), rot=(0, 90, 0), kids=wheel_kids())]
+    pm = comp("PlayerManager",
+              cameraPos="CameraPos", cameraPos1="CameraPos1",
+              freeze={"template": "freeze"}, TripleUp={"template": "TripleUp"},
+              splitObject={"template": "splitObject"}, coin={"template": "Coin"},
+              firePos="Player/FirePos", firePos1="Player/FirePos1", firePos2="Player/FirePos2",
+              firePos3="Player/FirePos3", firePos4="Player/FirePos4", firePos5="Player/FirePos5",
+              ShootController="ShotSpawner", fireRate=0.5, handle="Player/Handle",
+              wheelSpinSpeed=2.5, wheel1="Player/Wheel1", wheel2="Player/Wheel2",
+              wheel1Vector=[0, 0, 0], wheel2Vector=[0, 0, 0],
+              freezeUi="Canvas/inGame/FreezeUi", image="Canvas/inGame/FreezeUi/Ring",
+              image1="Canvas/inGame/FreezeUi/Bar",
+              WorldSpaceCanvas="WorldSpaceCanvas", confetti="Confetti",
+              finalCoinUI="Canvas/winPanel/Card/CoinCounter",
+              finalCoin=[f"Canvas/winPanel/Card/Rewards/Coin{i}" for i in range(8)],
+              finalCoinTransform=[f"Canvas/winPanel/Card/Rewards/Home{i}" for i in range(8)],
+              finalSound="FinalSound", failSound="FailSound")
+    return obj("Player", pos=(0, 1.8, 0), comps=[
+        pm, comp("SwerveInputSystem"), comp("SwerveMovement", swerveSpeed=0.5, maxSwerveAmount=1.0),
+        comp("Animator", param="Input1", target="Player/Cannon", offPosition=[0, 0, 0], offEuler=[0, 0, 0],
+             onPosition=[0, 0.12, 0], onEuler=[-6, 0, 0], blendSpeed=10),
+        body(mass=1, gravity=False, kinematic=True),
+        box((2.4, 2.8, 2.0), trigger=True, center=(0, 0.3, 0))],
+        kids=[model] + wheels + fire + [hint])
+
+
+def gates():
+    gate = obj("Gate", active=False, pos=(-2, 6.88, 0), comps=[
+        comp("GateManager", texts="Gate/Label", transformGate="Gate"),
+        box((3.6, 0.8, 2.0), trigger=True, center=(2, 0, 0))],
+        kids=[obj("Pane", pos=(2, 0, 0), scale=(3.6, 0.8, 0.3), comps=[mesh("Box", "GatePositive")]),
+              obj("PostL", pos=(0.1, 0, 0), scale=(0.25, 1.2, 0.5), comps=[mesh("Box", "GatePost")]),
+              obj("PostR", pos=(3.9, 0, 0), scale=(0.25, 1.2, 0.5), comps=[mesh("Box", "GatePost")]),
+              label("x3", 0.8, "#ffffff", pos=(2, 0, -0.4))])
+    split = obj("SplitGate", tag="Gate", active=False, pos=(2.5, 9.5, 0), comps=[
+        comp("GateManager1", isSplit=True), box((3.0, 0.7, 2.0), trigger=True)],
+        kids=[obj("Pane", scale=(3.0, 0.7, 0.3), comps=[mesh("Box", "GateSplit")]),
+              label("SPLIT", 0.6, "#ffffff", pos=(0, 0, -0.4))])
+    return [gate, split]
+
+
+# ---------------------------------------------------------------- UI
+
+CARD = "#ffffffee"
+NAVY = "#1e2a4a"
+
+
+def card(name, size, color=CARD, pos=(0, 0), amin=(0.5, 0.5), radius=48, kids=(), active=True):
+    return obj(name, active=active, comps=[rect(amin, amin, pos, size), image(color, cornerRadius=radius)], kids=list(kids))
+
+
+def ui_button(name, label_text, operation, size, pos, color, amin=(0.5, 0.5), font=64, active=True, kids=()):
+    return obj(name, active=active, comps=[rect(amin, amin, pos, size),
+                                           image(color, cornerRadius=min(size) / 2.6, outlineColor="#ffffff", outlineWidth=6),
+                                           button("Canvas", operation)],
+               kids=[obj("Label", comps=[stretch(), text(label_text, font, shadow=True)])] + list(kids))
+
+
+def coin_icon(name, size, pos, amin=(0.5, 0.5), active=True, scale=None):
+    return obj(name, active=active, scale=scale, comps=[rect(amin, amin, pos, (size, size)),
+                                                        image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=size * 0.09)],
+               kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-size * 0.12, size * 0.12), (size * 0.3, size * 0.3)),
+                                         image("#fff8e1", circle=True, raycastTarget=False)])])
+
+
+def upgrade_card(i, title, key):
+    x = (i - 1) * 330
+    return obj(title, comps=[rect((0.5, 0.5), (0.5, 0.5), (x, 0), (300, 380)),
+                             image("#ffffff", cornerRadius=36, outlineColor="#ff9800", outlineWidth=6),
+                             button("Canvas", f"{title}Upgrade")], kids=[
+        obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -55), (280, 70)), text(title.upper(), 46, NAVY)]),
+        obj("Icon", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40), (110, 110)),
+                           image(["#42a5f5", "#ef5350", "#66bb6a"][i], cornerRadius=30, raycastTarget=False)],
+            kids=[obj("Glyph", comps=[stretch(), text(["A", "P", "S"][i], 64)])]),
+        obj("Value", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -50), (280, 60)), text("", 40, "#546e7a")]),
+        obj("Price", comps=[rect((0.5, 0), (0.5, 0), (0, 50), (240, 70)), image("#ff9800", cornerRadius=30, raycastTarget=False)], kids=[
+            coin_icon("Coin", 48, (-70, 0)),
+            obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (25, 0), (140, 70)), text("1", 48, shadow=True)])]),
+        obj("Lock", comps=[stretch(), image("#263238b3", cornerRadius=36)], kids=[
+            obj("Shackle", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 70), (90, 110)), image("#00000000", cornerRadius=45, outlineColor="#eceff1", outlineWidth=16, raycastTarget=False)]),
+            obj("LockBody", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (130, 100)), image("#eceff1", cornerRadius=18, raycastTarget=False)]),
+            obj("Need", comps=[rect((0.5, 0), (0.5, 0), (0, 50), (260, 60)), text("NEED COINS", 34, "#ffcc80")])])])
+
+
+def ui():
+    p = "Canvas"
+    in_game = obj("inGame", kids=[
+        obj("TopBar", comps=[rect((0, 1), (1, 1), (0, -100), (-60, 150)), image("#1e2a4acc", cornerRadius=60)], kids=[
+            ui_button("Pause", "II", "StopPause", (110, 110), (80, 0), "#ff7043", amin=(0, 0.5), font=54),
+            coin_icon("CoinIcon", 90, (230, 0), amin=(0, 0.5)),
+            obj("gemText", comps=[rect((0, 0.5), (0, 0.5), (300, 0), (300, 100), pivot=(0, 0.5)),
+                                  text("0", 64, alignment="Left", shadow=True)]),
+            obj("Sound", comps=[rect((1, 0.5), (1, 0.5), (-80, 0), (110, 110)), image("#26a69a", cornerRadius=40),
+                                button(p, "Sound")], kids=[
+                obj("soundOn", comps=[stretch(), text("ON", 40)]),
+                obj("soundOff", active=False, comps=[stretch(), text("OFF", 36, "#ffcdd2")])])]),
+        obj("LevelBar", comps=[rect((0.5, 1), (0.5, 1), (0, -250), (760, 110))], kids=[
+            obj("levelFirstBg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (110, 110)), image("#ff9800", circle=True, outlineColor="#ffffff", outlineWidth=8)],
+                kids=[obj("levelFirst", comps=[stretch(), text("1", 52, shadow=True)])]),
+            obj("Bar", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (500, 40)), image("#ffffff88", cornerRadius=20),
+                              comp("UiSlider", minValue=0, maxValue=1, value=0, fillImage="Canvas/inGame/LevelBar/Bar/Fill")],
+                kids=[obj("Fill", comps=[stretch(), image("#4cd964", fillMethod="Horizontal", fillAmount=0, cornerRadius=20, raycastTarget=False)])]),
+            obj("levelFinalBg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (110, 110)), image("#90a4ae", circle=True, outlineColor="#ffffff", outlineWidth=8)],
+                kids=[obj("levelFinal", comps=[stretch(), text("2", 52, shadow=True)])])]),
+        obj("FreezeUi", comps=[rect((0.5, 1), (0.5, 1), (0, -420), (170, 170))], kids=[
+            obj("Ring", comps=[stretch(), image("#4fc3f7", fillMethod="Radial360", circle=True)]),
+            obj("Bar", comps=[rect((0.5, 0), (0.5, 0), (0, -30), (170, 20)), image("#b3e5fc", fillMethod="Horizontal", cornerRadius=10)]),
+            obj("Glyph", comps=[stretch(), text("*", 96)])]),
+    ])
+    game_ready = obj("gameReady", kids=[
+        obj("TapArea", comps=[rect((0, 0), (1, 1), (0, 150), (0, -600)), image("#00000000"), comp("inputData")]),
+        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 120)), text("TAP TO START", 84, shadow=True)]),
+        obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 90), (900, 80)), text("then hold to fire and drag to steer", 44, "#e3f2fd", shadow=True)]),
+    ])
+    increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
+        obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),
+        upgrade_card(0, "Armor", "Armor"), upgrade_card(1, "Power", "Power"), upgrade_card(2, "Stamina", "Stamina"),
+        ui_button("Ready", "READY", "GameReady", (360, 120), (0, 310), "#43a047", font=60)])
+    update = obj("updateObject", active=False, comps=[stretch(), image("#00000088")], kids=[
+        card("Window", (800, 520), kids=[
+            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -90), (700, 100)), text("UPGRADES", 64, NAVY)]),
+            obj("Body", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (700, 160)), text("Spend coins between levels", 44, "#546e7a")]),
+            ui_button("Close", "CLOSE", "upgradeKapa", (320, 110), (0, -170), "#ef5350", font=52)])])
+    paused = obj("levelPaused", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
+        card("Card", (760, 560), kids=[
+            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -120), (700, 140)), text("PAUSED", 96, NAVY)]),
+            ui_button("Resume", "RESUME", "StopPause", (420, 140), (0, -110), "#43a047", font=64)])])
+    rewards = [obj(f"Home{i}", comps=[rect((0.5, 0.5), (0.5, 0.5), (-315 + i * 90, 0), (10, 10))]) for i in range(8)]
+    rewards += [coin_icon(f"Coin{i}", 400, (-315 + i * 90, 0), scale=0) for i in range(8)]
+    win = obj("winPanel", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
+        card("Card", (900, 1180), kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)), image("#ff9800", cornerRadius=50)],
+                kids=[obj("Title", comps=[stretch(), text("Level complete!", 76, shadow=True)])]),
+            obj("CoinCounter", scale=0.23, comps=[rect((0.5, 1), (0.5, 1), (0, -240), (400, 400)),
+                                                   image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
+                kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),
+            obj("BlocksRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 180), (700, 110)), image("#eceff1", cornerRadius=30)], kids=[
+                obj("Icon", comps=[rect((0, 0.5), (0, 0.5), (70, 0), (70, 70)), image("#42a5f5", cornerRadius=12)]),
+                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text("Blocks destroyed", 44, NAVY, alignment="Left")]),
+                obj("BoomedCount", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, "#ff7043", alignment="Right")])]),
+            obj("CoinsRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40), (700, 110)), image("#eceff1", cornerRadius=30)], kids=[
+                coin_icon("Icon", 70, (70, 0), amin=(0, 0.5)),
+                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text("Coins picked up", 44, NAVY, alignment="Left")]),
+                obj("MoneyCount", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, "#ff9800", alignment="Right")])]),
+            obj("Rewards", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -120), (760, 120))], kids=rewards),
+            ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -420), "#43a047", font=72, active=False)])])
+    fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bb3")], kids=[
+        card("Card", (880, 900), color="#fff3f3f0", kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)), image("#e53935", cornerRadius=50)],
+                kids=[obj("Title", comps=[stretch(), text("Level failed", 76, shadow=True)])]),
+            obj("failYüzde", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 170), (800, 160)), text("0% Complated", 96, "#c62828")]),
+            obj("Progress", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 110))], kids=[
+                obj("levelFailed1Bg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (100, 100)), image("#e53935", circle=True)],
+                    kids=[obj("levelFailed1", comps=[stretch(), text("1", 48)])]),
+                obj("failedSlider", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (500, 40)), image("#ffcdd2", cornerRadius=20),
+                                           comp("UiSlider", minValue=0, maxValue=1, value=0, fillImage="Canvas/failPanel/Card/Progress/failedSlider/Fill")],
+                    kids=[obj("Fill", comps=[stretch(), image("#e53935", fillMethod="Horizontal", fillAmount=0, cornerRadius=20, raycastTarget=False)])]),
+                obj("levelFailed2Bg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (100, 100)), image("#90a4ae", circle=True)],
+                    kids=[obj("levelFailed2", comps=[stretch(), text("2", 48)])])]),
+            ui_button("Retry", "RETRY", "Retry", (460, 150), (0, -250), "#fb8c00", font=72)])])
+    loading = obj("loadingUI", active=False, comps=[stretch(), image("#1e2a4a")], kids=[
+        obj("Title", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 200)), text("GATECRASH", 130, "#ffca28", shadow=True)]),
+        obj("Bar", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -100), (700, 50)), image("#ffffff33", cornerRadius=25),
+                          comp("UiSlider", minValue=0, maxValue=1, value=0, fillImage="Canvas/loadingUI/Bar/Fill")],
+            kids=[obj("Fill", comps=[stretch(), image("#ffca28", fillMethod="Horizontal", fillAmount=0, cornerRadius=25)])]),
+        obj("Caption", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -190), (700, 80)), text("loading...", 48, "#b0bec5")])])
+    ig = "Canvas/inGame"
+    mgr = comp("UIManager",
+               gemText=f"{ig}/TopBar/gemText", gemText1="Canvas/winPanel/Card/CoinCounterText",
+               winPanel="Canvas/winPanel", failPanel="Canvas/failPanel", inGame=ig, updateObject="Canvas/updateObject",
+               armorCoinText="Canvas/increments/Armor/Price/Text", armorText="Canvas/increments/Armor/Value",
+               powerCoinText="Canvas/increments/Power/Price/Text", powerText="Canvas/increments/Power/Value",
+               staminaCoinText="Canvas/increments/Stamina/Price/Text", staminaText="Canvas/increments/Stamina/Value",
+               lockedButton=["Canvas/increments/Armor/Lock", "Canvas/increments/Power/Lock", "Canvas/increments/Stamina/Lock"],
+               increments="Canvas/increments", LevelName=f"{ig}/LevelBar/Bar",
+               failedSlider="Canvas/failPanel/Card/Progress/failedSlider",
+               BoomedCount="Canvas/winPanel/Card/BlocksRow/BoomedCount", MoneyCount="Canvas/winPanel/Card/CoinsRow/MoneyCount",
+               failYüzde="Canvas/failPanel/Card/failYüzde", gameReady="Canvas/gameReady",
+               NextButton="Canvas/winPanel/Card/NextButton", gate=["Gate", "SplitGate"],
+               levelFirst=f"{ig}/LevelBar/levelFirstBg/levelFirst", levelFinal=f"{ig}/LevelBar/levelFinalBg/levelFinal",
+               levelFailed1="Canvas/failPanel/Card/Progress/levelFailed1Bg/levelFailed1",
+               levelFailed2="Canvas/failPanel/Card/Progress/levelFailed2Bg/levelFailed2",
+               levelPaused="Canvas/levelPaused", soundOn=f"{ig}/TopBar/Sound/soundOn", soundOff=f"{ig}/TopBar/Sound/soundOff",
+               loadingUI="Canvas/loadingUI")
+    loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
+    win["children"][0]["children"].append(
+        obj("CoinCounterText", comps=[rect((0.5, 1), (0.5, 1), (0, -330), (300, 70)), text("0", 52, "#ff9800")]))
+    return obj("Canvas", comps=[comp("Canvas"), mgr, loader],
+               kids=[game_ready, in_game, increments, update, paused, win, fail, loading])
+
+
+def scene():
+    objs = [
+        obj("LevelManager", pos=(-2.5, 13, 0), comps=[comp("LevelManager",
+            pixelObject=[{"template": "DordeBolunen"}, {"template": f"Ik{FFFD}yeBolunen"}, {"template": "Bolunemeyen"}],
+            bossObject=[{"template": n} for n in ("BossGhost", "BossSkull", "BossCrab", "BossRobot", "BossDragon")],
+            backgroundObject=["Background0", "Background1", "Background2"])]),
+        obj("CameraRig", comps=[comp("CameraShake", duration=0.2, shakePower=0.1)], kids=[
+            obj("Main Camera", tag="MainCamera", pos=CAM_RUN, rot=CAM_ROT,
+                comps=[comp("Camera", fieldOfView=60, backgroundTop="#5aa9f0", backgroundBottom="#d6efff")])]),
+        obj("CameraPos", pos=CAM_RUN), obj("CameraPos1", pos=CAM_WAIT),
+        background(0, "Board0", "Stripe0", "Deco0", "Deco0b"),
+        background(1, "Board1", "Stripe1", "Deco1", "Deco1b"),
+        background(2, "Board2", "Stripe2", "Deco2", "Deco2b"),
+    ] + lane() + [vehicle(), obj("ShotSpawner", comps=[comp("ShotController",
+            bulletTemplates={"template": "Bullet"}, bulletTemplates1={"template": "Bullet1"})])] + gates() + [
+        obj("WorldSpaceCanvas"),
+        obj("Confetti", active=False, pos=(0, 6, -1), comps=[burst(count=140, speedMin=5, speedMax=13, lifetime=1.0, size=0.45,
+                                                                 colorA="#ff4081", colorB="#ffee58", gravity=9)]),
+        obj("FinalSound", active=False, comps=[sound("win", 0.8)]),
+        obj("FailSound", active=False, comps=[sound("fail", 0.8)]),
+        ui(),
+    ]
+    write("scenes/game.json", {"objects": objs})
+
+
+if __name__ == "__main__":
+    write_templates()
+    scene()

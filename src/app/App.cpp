@@ -99,8 +99,8 @@ int RunApp(int argc, char** argv) {
     InputFeed* feed = nullptr;
     if (!opt.replay.empty()) feed = &replay;
     else if (!opt.input.empty()) feed = &script;
-    else if (windowed) feed = &window;
     else if (opt.autoplay) feed = runtime.Autoplay();
+    else if (windowed) feed = &window;
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
     if (!opt.record.empty()) {
@@ -118,8 +118,9 @@ int RunApp(int argc, char** argv) {
     long long frames = opt.frames;
     if (frames < 0 && !windowed) frames = opt.replay.empty() ? 600 : static_cast<long long>(replay.frameCount());
     long long shotFrame = opt.screenshotFrame >= 0 ? opt.screenshotFrame : frames;
+    // Without --dump-frame the dump is of the last frame run, however the run ends.
     std::vector<long long> dumpFrames = opt.dumpFrames;
-    if (!opt.dumpState.empty() && dumpFrames.empty()) dumpFrames.push_back(frames);
+    bool dumpAtEnd = !opt.dumpState.empty() && dumpFrames.empty();
     bool screenshotTaken = false;
     int exitCode = 0;
 
@@ -157,6 +158,10 @@ int RunApp(int argc, char** argv) {
             }
         if (!opt.quitOnLog.empty() && runtime.LoggedSinceLastFrame(opt.quitOnLog)) break;
         if (engine.quitRequested()) break;
+    }
+    if (dumpAtEnd && !runtime.DumpState(opt.dumpState, -1, &err)) {
+        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
+        exitCode = 1;
     }
     if (!opt.screenshot.empty() && !screenshotTaken && runtime.SaveScreenshot(opt.screenshot, &err) == false) {
         std::fprintf(stderr, "gatecrash: %s\n", err.c_str());

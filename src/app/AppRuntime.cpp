@@ -191,7 +191,14 @@ bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {
 }
 
 InputFeed* AppRuntime::Autoplay() {
-    if (!impl_->bot) impl_->bot = std::make_unique<gc::Autoplay>(impl_->engine);
+    if (!impl_->bot) {
+        // Only elements that are shown count: a hidden panel's button is not there to tap.
+        auto locate = [this](const std::string& path, Vec2& c) {
+            GameObject* o = FindByPath(impl_->engine.Roots(), path);
+            return o && o->activeInHierarchy() && LocateUi(path, c);
+        };
+        impl_->bot = std::make_unique<gc::Autoplay>(impl_->engine, locate);
+    }
     return impl_->bot.get();
 }
 

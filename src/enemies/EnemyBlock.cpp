@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "enemies/CameraShake.h"
+#include "level/UIManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/RigidbodyConstraints.h"
@@ -14,11 +15,6 @@
 #include "player/PlayerManager.h"
 #include "player/SwerveMovement.h"
 #include "state/vocabulary.h"
-
-#if __has_include("level/UIManager.h")
-#include "level/UIManager.h"
-#define GATECRASH_HAS_UI_MANAGER 1
-#endif
 
 namespace game::block {
 
@@ -44,11 +40,9 @@ void ReachCannon(gc::Behaviour& block, gc::Collider& cannon) {
     gc::Log::Write("gameover");
     PlayerManager& pm = *PlayerManager::instance;
     pm.isFail = true;
-#ifdef GATECRASH_HAS_UI_MANAGER
     UIManager& ui = *UIManager::instance;
     ui.failPanel->SetActive(true);
     ui.inGame->SetActive(false);
-#endif
     block.StartSequence(seq::kColorChange, gc::SequenceArg{static_cast<gc::Component*>(&cannon)});
     block.StartSequence(seq::kRigidChange);
     SwerveMovement::instance->swerveSpeed = 0;

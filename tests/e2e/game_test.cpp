@@ -1,0 +1,118 @@
+// The real game and its real scene files, headless, played through the input a finger gives.
+#include <gtest/gtest.h>
+
+#include "support/GameDump.h"
+#include "support/RunGame.h"
+
+namespace gc::test {
+namespace {
+
+struct GameRun {
+    RunResult result;
+    nlohmann::json dump;
+};
+
+// Plays `script` (input-script lines) on the game scene from a store holding `sets`.
+GameRun Play(const std::vector<std::string>& script, int frames, const std::vector<std::string>& sets = {},
+         const std::vector<std::string>& extra = {}) {
+    std::string dir = TempDir("gatecrash-e2e");
+    std::string input = dir + "/input.txt";
+    std::string text;
+    for (auto& l : script) text += l + "\n";
+    WriteFile(input, text);
+    std::vector<std::string> args = {"--headless", "--scene", "1", "--data-dir", dir + "/data", "--seed", "7",
+                                     "--input", input, "--frames", std::to_string(frames),
+                                     "--dump-state", dir + "/dump.json"};
+    for (auto& s : sets) {
+        args.push_back("--set");
+        args.push_back(s);
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    GameRun r;
+    r.result = RunGame(args);
+    r.dump = LoadDump(dir + "/dump.json");
+    return r;
+}
+
+// Level 1 shows its loading overlay for about 100 frames; then the start area takes a tap.
+const std::vector<std::string> kStartLevel1 = {"wait 110", "tap Canvas/gameReady/TapArea", "wait 10"};
+
+TEST(Game, TapToStartThenHoldAndDragFiresAndSteersWithinTheLane) {
+    std::vector<std::string> script = kStartLevel1;
+    script.insert(script.end(), {"down 50% 80%", "wait 20", "move 10% 80%", "wait 60", "move 30% 80%", "wait 40"});
+    GameRun r = Play(script, 250);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+    const auto& pm = DumpFields(r.dump, "Player", "PlayerManager");
+    ASSERT_FALSE(pm.is_null());
+    EXPECT_TRUE(pm["isStart"].get<bool>());
+    double x = DumpObject(r.dump, "Player")["position"][0];
+    EXPECT_LT(x, -0.5);  // dragged to the left
+    EXPECT_GE(x, -5.0);
+    EXPECT_GT(CountRoots(r.dump, "Bullet(Clone)"), 0);
+    // Bullets leave from the centre fire point: straight above the vehicle.
+    for (const auto& o : r.dump["objects"])
+        if (o["path"] == "Bullet(Clone)") {
+            EXPECT_GT(o["position"][1].get<double>(), 3.5);
+        }
+}
+
+TEST(Game, DraggingFarStaysInsideTheLane) {
+    std::vector<std::string> script = kStartLevel1;
+    for (int i = 0; i < 4; ++i) script.insert(script.end(), {"down 0% 80%", "wait 2", "move 100% 80%", "wait 2", "up", "wait 1"});
+    script.push_back("wait 20");
+    GameRun r = Play(script, 200);
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+    double x = DumpObject(r.dump, "Player")["position"][0];
+    EXPECT_NEAR(x, 4.99, 0.3);  // pushed past the edge and clamped back inside
+}
+
+TEST(Game, FromLevelTwoTheTapSlidesTheUpgradePanelAwayAndTheLevelRuns) {
+    GameRun before = Play({"wait 40"}, 40, {"levelCount=int:2"});
+    GameRun after = Play({"wait 40", "tap Canvas/gameReady/TapArea", "wait 60"}, 120, {"levelCount=int:2"});
+    ASSERT_EQ(after.result.exitCode, 0) << after.result.err;
+    double shown = DumpObject(before.dump, "Canvas/increments")["position"][1];
+    double gone = DumpObject(after.dump, "Canvas/increments")["position"][1];
+    EXPECT_NEAR(shown - gone, 854, 1.0);
+    EXPECT_FALSE(DumpObject(after.dump, "Canvas/gameReady")["activeSelf"].get<bool>());
+    EXPECT_TRUE(DumpFields(after.dump, "Player", "PlayerManager")["isStart"].get<bool>());
+    EXPECT_GT(DumpFields(after.dump, "Player", "PlayerManager")["dieCube"].get<int>(), 0);
+}
+
+TEST(Game, TheBotBreaksTheFirstBlockIntoHalvesAndCoins) {
+    std::string dir = TempDir("gatecrash-e2e");
+    RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir + "/data", "--seed", "3", "--autoplay",
+                           "--frames", "1500", "--dump-state", dir + "/dump.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json dump = LoadDump(dir + "/dump.json");
+    EXPECT_GE(DumpFields(dump, "Player", "PlayerManager")["destroyCube"].get<int>(), 1);
+}
+
+TEST(Game, ABlockThatReachesTheVehicleEndsTheLevel) {
+    // Start, fire once to place the level-1 block, then let it fall.
+    std::vector<std::string> script = kStartLevel1;
+    script.insert(script.end(), {"down 50% 80%", "wait 2", "up", "wait 3000"});
+    GameRun r = Play(script, 3000, {}, {"--quit-on-log", "gameover"});
+    ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+    EXPECT_TRUE(Logged(r.dump, "gameover"));
+    EXPECT_TRUE(DumpFields(r.dump, "Player", "PlayerManager")["final"].get<bool>());
+    EXPECT_TRUE(DumpObject(r.dump, "Canvas/failPanel")["activeSelf"].get<bool>());
+}
+
+TEST(Game, AReplayReproducesARecordedRunExactly) {
+    std::string dir = TempDir("gatecrash-replay");
+    std::vector<std::string> script = kStartLevel1;
+    script.insert(script.end(), {"down 50% 80%", "wait 30", "move 20% 70%", "wait 60", "up", "wait 20",
+                                 "down 60% 80%", "wait 100"});
+    GameRun first = Play(script, 330, {}, {"--record", dir + "/run.replay"});
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    RunResult again = RunGame({"--headless", "--scene", "1", "--data-dir", dir + "/data", "--replay",
+                               dir + "/run.replay", "--dump-state", dir + "/replayed.json"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    nlohmann::json replayed = LoadDump(dir + "/replayed.json");
+    EXPECT_EQ(first.dump["objects"], replayed["objects"]);
+    EXPECT_EQ(first.dump["log"], replayed["log"]);
+    EXPECT_EQ(first.dump["frame"], replayed["frame"]);
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
@@ -22,6 +23,7 @@ namespace gc {
 
 void RegisterEngineComponents() {
     ComponentRegistry::Register<RigidBody>();
+    ComponentRegistry::Register<PhysicsSettings>();
     ComponentRegistry::Register<BoxCollider>();
     ComponentRegistry::Register<SphereCollider>();
     ComponentRegistry::Register<WheelCollider>();

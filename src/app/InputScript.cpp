@@ -63,7 +63,10 @@ bool InputScript::Parse(const std::vector<std::string>& lines, const std::string
         Command c;
         c.line = static_cast<int>(i + 1);
         auto bad = [&](const std::string& why) {
-            if (err) *err = name + ":" + std::to_string(c.line) + ": " + why + ": '" + lines[i] + "'";
+            // A line from a .json script may hold line breaks; the message stays one line.
+            std::string quoted;
+            for (char ch : lines[i]) quoted += ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : std::string(1, ch);
+            if (err) *err = name + ":" + std::to_string(c.line) + ": " + why + ": '" + quoted + "'";
             commands_.clear();
             return false;
         };

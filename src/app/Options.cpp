@@ -7,6 +7,13 @@
 namespace gc {
 
 namespace {
+// A refusal is one line, even when the value it quotes holds line breaks.
+std::string OneLine(std::string s) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '\n' || s[i] == '\r') s.replace(i, 1, s[i] == '\n' ? "\\n" : "\\r");
+    return s;
+}
+
 bool ParseStored(const std::string& text, StoredValue& out, std::string& err) {
     size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
@@ -91,7 +98,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         StoredValue v;
         std::string err;
         if (!ParseStored(s, v, err)) {
-            std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
+            std::fprintf(stderr, "gatecrash: %s\n", OneLine(err).c_str());
             return 2;
         }
         o.set.push_back(v);

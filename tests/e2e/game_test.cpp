@@ -116,3 +116,31 @@ TEST(Game, AReplayReproducesARecordedRunExactly) {
 
 }  // namespace
 }  // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+TEST(Game, StoredValuesSetOnTheCommandLineAreWhatTheGameReads) {
+    std::string dir = TempDir("gatecrash-e2e");
+    RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir, "--frames", "5", "--set",
+                           "levelCount=int:4", "--set", "Coin=int:37", "--dump-state", dir + "/dump.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json dump = LoadDump(dir + "/dump.json");
+    EXPECT_EQ(DumpFields(dump, "LevelManager", "LevelManager")["levelCount"], 4);
+    EXPECT_EQ(DumpFields(dump, "Canvas/inGame/LevelBar/levelFirstBg/levelFirst", "UiText")["text"], "4");
+    EXPECT_EQ(DumpFields(dump, "Canvas/inGame/TopBar/gemText", "UiText")["text"], "37");
+}
+
+TEST(Game, TheDocumentedExampleScriptMovesTheVehicleAndFires) {
+    std::string dir = TempDir("gatecrash-e2e");
+    RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir, "--set", "levelCount=int:2", "--input",
+                           std::string(GATECRASH_SOURCE_DIR) + "/docs/examples/tap-and-hold.json", "--frames",
+                           "600", "--dump-state", dir + "/out.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json dump = LoadDump(dir + "/out.json");
+    EXPECT_NE(DumpObject(dump, "Player")["position"][0].get<double>(), 0.0);
+    EXPECT_GT(CountRoots(dump, "Bullet(Clone)"), 0);
+}
+
+}  // namespace
+}  // namespace gc::test

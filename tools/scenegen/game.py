@@ -62,7 +62,7 @@ def write_templates():
 
 LANE_HALF = 6.0
 CAM_RUN = (0, 1.0, -19.0)
-CAM_WAIT = (0, -1.2, -15.0)
+CAM_WAIT = (0, -5.0, -17.0)
 CAM_ROT = (-24, 0, 0)
 
 
@@ -91,7 +91,7 @@ def background(i, board, stripe, deco, deco2):
     return obj(f"Background{i}", active=(i == 0), kids=kids)
 
 
-def vehicle():
+def vehicle(with_ui=True, running=False):
     wheel_kids = lambda: [obj("Tyre", rot=(90, 0, 0), scale=(1.0, 0.5, 1.0), comps=[mesh("Cylinder", "Wheel")]),
                           obj("Hub", pos=(0, 0, -0.27), scale=(0.75, 0.18, 0.06), comps=[mesh("Box", "Hub")]),
                           obj("Hub2", pos=(0, 0, -0.27), scale=(0.18, 0.75, 0.06), comps=[mesh("Box", "Hub")])]
@@ -129,6 +129,12 @@ def vehicle():
               finalCoin=[f"Canvas/winPanel/Card/Rewards/Coin{i}" for i in range(8)],
               finalCoinTransform=[f"Canvas/winPanel/Card/Rewards/Home{i}" for i in range(8)],
               finalSound="FinalSound", failSound="FailSound")
+    if not with_ui:
+        for k in ("freezeUi", "image", "image1", "finalCoinUI", "finalCoin", "finalCoinTransform", "finalSound",
+                  "failSound", "confetti", "WorldSpaceCanvas"):
+            pm.pop(k)
+    if running:
+        pm["isStart"] = True
     return obj("Player", pos=(0, 1.8, 0), comps=[
         pm, comp("SwerveInputSystem"), comp("SwerveMovement", swerveSpeed=0.5, maxSwerveAmount=1.0),
         comp("Animator", param="Input1", target="Player/Cannon", offPosition=[0, 0, 0], offEuler=[0, 0, 0],
@@ -223,8 +229,8 @@ def ui():
     ])
     game_ready = obj("gameReady", kids=[
         obj("TapArea", comps=[rect((0, 0), (1, 1), (0, 150), (0, -600)), image("#00000000"), comp("inputData")]),
-        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 120)), text("TAP TO START", 84, shadow=True)]),
-        obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 90), (900, 80)), text("then hold to fire and drag to steer", 44, "#e3f2fd", shadow=True)]),
+        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 420), (900, 120)), text("TAP TO START", 84, shadow=True)]),
+        obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 320), (900, 80)), text("then hold to fire and drag to steer", 44, "#e3f2fd", shadow=True)]),
     ])
     increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
         obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),
@@ -305,6 +311,7 @@ def ui():
 
 def scene():
     objs = [
+        obj("Physics", comps=[comp("PhysicsSettings", gravity=[0, -5.0, 0])]),
         obj("LevelManager", pos=(-2.5, 13, 0), comps=[comp("LevelManager",
             pixelObject=[{"template": "DordeBolunen"}, {"template": f"Ik{FFFD}yeBolunen"}, {"template": "Bolunemeyen"}],
             bossObject=[{"template": n} for n in ("BossGhost", "BossSkull", "BossCrab", "BossRobot", "BossDragon")],
@@ -328,6 +335,27 @@ def scene():
     write("scenes/game.json", {"objects": objs})
 
 
+def sandbox():
+    # Every block kind bouncing on the lane; hold to fire at them.
+    blocks = [obj("DordeBolunen", prefab="DordeBolunen", pos=(-3, 14, 0), rot=(90, 180, 0)),
+              obj(f"Ik{FFFD}yeBolunen", prefab=f"Ik{FFFD}yeBolunen", pos=(-1, 17, 0), rot=(90, 180, 0)),
+              obj("Bolunemeyen", prefab="Bolunemeyen", pos=(1, 15, 0), rot=(90, 180, 0)),
+              obj("Spawn3", prefab="Spawn3", pos=(3, 18, 0), rot=(90, 180, 0))]
+    objs = [
+        obj("Physics", comps=[comp("PhysicsSettings", gravity=[0, -5.0, 0])]),
+        obj("CameraRig", comps=[comp("CameraShake", duration=0.2, shakePower=0.1)], kids=[
+            obj("Main Camera", tag="MainCamera", pos=CAM_RUN, rot=CAM_ROT,
+                comps=[comp("Camera", fieldOfView=60, backgroundTop="#5aa9f0", backgroundBottom="#d6efff")])]),
+        obj("CameraPos", pos=CAM_RUN), obj("CameraPos1", pos=CAM_WAIT),
+        background(0, "Board2", "Stripe2", "Deco2", "Deco2b"),
+    ] + lane() + [vehicle(with_ui=False, running=True),
+                  obj("ShotSpawner", comps=[comp("ShotController", bulletTemplates={"template": "Bullet"},
+                                                  bulletTemplates1={"template": "Bullet1"})]),
+                  obj("Title", pos=(0, 20.5, -1), comps=[comp("TextLabel3D", text="ENEMY SANDBOX", fontSize=1.2, color="#ffffff")])] + blocks
+    write("scenes/enemy-sandbox.json", {"objects": objs})
+
+
 if __name__ == "__main__":
     write_templates()
     scene()
+    sandbox()

@@ -1,5 +1,7 @@
 #pragma once
 // The Bullet objects behind a PhysicsWorld, built in dependency order.
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PairFilter.h"
 #include "platform/physics/PhysicsDispatcher.h"
@@ -13,8 +15,18 @@ struct BulletWorld {
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Sphere against box in closed form: the default goes through GJK and, once they overlap,
+    // EPA, which made every bullet touching a block the dearest pair of the step.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
 
-    BulletWorld() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+    BulletWorld() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Pairs are found once per step over the whole tree instead of at every moved box.
+        broadphase.m_deferedcollide = true;
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    }
 };
 
 }  // namespace gc

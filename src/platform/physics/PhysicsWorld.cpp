@@ -540,11 +540,44 @@ void PhysicsWorld::AddPair(Collider* a, Collider* b) {
 void PhysicsWorld::RunSweeps(std::vector<Sweep>& sweeps) {
     sweepsLastStep_ = static_cast<int>(sweeps.size());
     if (sweeps.empty()) return;
-    bt_->world.updateAabbs();  // the sweeps cull against the broadphase
+    bt_->world.updateAabbs();  // the sweeps cull against the current boxes
+    // Candidates by tag group: a sweep looks only at the groups it may pair with, so a stream
+    // of bullets that ignore each other does not walk its own crowd in the broadphase tree.
+    // With too many candidates left the broadphase tree is the better filter.
+    for (SweepGroup& g : sweepGroups_) g.objects.clear();
+    const btCollisionObjectArray& all = bt_->world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        auto* p = static_cast<const PhysicsProxy*>(all[i]->getUserPointer());
+        if (!p || !all[i]->getBroadphaseHandle()) continue;
+        auto g = std::find_if(sweepGroups_.begin(), sweepGroups_.end(),
+                              [&](const SweepGroup& x) { return x.bit == p->groupBit; });
+        if (g == sweepGroups_.end()) g = sweepGroups_.insert(sweepGroups_.end(), SweepGroup{p->groupBit, {}});
+        g->objects.push_back(all[i]);
+    }
+    constexpr size_t kMaxListed = 128;
     for (const Sweep& sw : sweeps) {
         ColliderState& s = *sw.collider->state_;
         SweepCollector hits(*sw.proxy, sw.object, s.trigger);
-        bt_->world.convexSweepTest(s.shape.get(), sw.from, sw.to, hits);
+        size_t listed = 0;
+        for (const SweepGroup& g : sweepGroups_)
+            if (!(g.bit & sw.proxy->ignores)) listed += g.objects.size();
+        if (listed > kMaxListed) {
+            bt_->world.convexSweepTest(s.shape.get(), sw.from, sw.to, hits);
+        } else {
+            btVector3 lo, hi, linear, angular;
+            btTransformUtil::calculateVelocity(sw.from, sw.to, 1, linear, angular);
+            s.shape->calculateTemporalAabb(sw.from, linear, angular, 1, lo, hi);
+            for (const SweepGroup& g : sweepGroups_) {
+                if (g.bit & sw.proxy->ignores) continue;
+                for (btCollisionObject* o : g.objects) {
+                    const btBroadphaseProxy* bp = o->getBroadphaseHandle();
+                    if (!TestAabbAgainstAabb2(lo, hi, bp->m_aabbMin, bp->m_aabbMax)) continue;
+                    if (!hits.needsCollision(const_cast<btBroadphaseProxy*>(bp))) continue;
+                    btCollisionWorld::objectQuerySingle(s.shape.get(), sw.from, sw.to, o, o->getCollisionShape(),
+                                                        o->getWorldTransform(), hits, 0);
+                }
+            }
+        }
         for (const auto& h : hits.hits) {
             auto* p = static_cast<const PhysicsProxy*>(h.object->getUserPointer());
             if (p) AddPair(sw.collider, Resolve(*p, h.child));
@@ -648,7 +681,8 @@ void PhysicsWorld::UpdateWheels() {
 
 void PhysicsWorld::OnFixedStep(Engine& engine, float dt) {
     ResolveAttachments();
-    std::vector<Sweep> sweeps;
+    std::vector<Sweep>& sweeps = sweeps_;
+    sweeps.clear();
     PushBodies(sweeps, dt);      // kinematic poses, teleports, settings, queued forces
     PushColliders(sweeps);       // static and script-moved colliders, triggers following bodies
     RunSweeps(sweeps);           // fast movers: what they passed through counts as touched

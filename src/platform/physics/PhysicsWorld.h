@@ -16,6 +16,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/ContactPair.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btVector3;
 
@@ -102,6 +103,12 @@ private:
     bool dirty_ = false;
     int sweepsLastStep_ = 0;
     std::vector<ContactPair> touching_, current_, entries_;
+    std::vector<Sweep> sweeps_;  // kept across steps, like the lists below, to allocate once
+    struct SweepGroup {
+        uint64_t bit;  // a tag group's bit, 0 for colliders in none
+        std::vector<btCollisionObject*> objects;
+    };
+    std::vector<SweepGroup> sweepGroups_;
     std::vector<std::string> groupTags_;
     std::vector<uint64_t> groupIgnores_;
     uint64_t groupVersion_ = 0;

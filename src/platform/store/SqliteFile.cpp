@@ -48,7 +48,7 @@ std::string Reason(sqlite3* db, int rc) {
     return msg;
 }
 
-// quick_check reports one problem per line; the log gets one line, and not a long one.
+// integrity_check reports one problem per line; the log gets one line, and not a long one.
 void OneLine(std::string& s) {
     for (char& c : s)
         if (c == '\n' || c == '\r') c = ' ';
@@ -104,12 +104,14 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Check before anything writes (switching to WAL rewrites the header).
+    // integrity_check, not quick_check: only it sees an index that disagrees with its table, and
+    // the upsert relies on the key index to keep one row per key. A settings file is small.
     std::string check;
-    if ((rc = RunToEnd(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
+    if ((rc = RunToEnd(db_, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        why = "quick_check: " + check;
+        why = "integrity_check: " + check;
         return Outcome::Broken;
     }
     // An existing table is read before anything is written, so a file with someone else's

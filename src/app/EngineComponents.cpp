@@ -10,6 +10,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleBurst.h"
+#include "platform/scene/SkyTint.h"
 #include "platform/scene/Spinner.h"
 #include "platform/scene/TextLabel3D.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +32,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<TextLabel3D>();
     ComponentRegistry::Register<ParticleBurst>();
     ComponentRegistry::Register<Spinner>();
+    ComponentRegistry::Register<SkyTint>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Animator>();
     ComponentRegistry::Register<Canvas>();

@@ -62,7 +62,7 @@ def write_templates():
 
 LANE_HALF = 6.0
 CAM_RUN = (0, 1.0, -19.0)
-CAM_WAIT = (0, -5.0, -17.0)
+CAM_WAIT = (0, -7.0, -17.0)
 CAM_ROT = (-24, 0, 0)
 
 
@@ -79,6 +79,9 @@ def lane():
     return [ground] + walls
 
 
+SKIES = [("#5aa9f0", "#d6efff"), ("#ff8a65", "#ffe0b2"), ("#311b92", "#7e57c2")]
+
+
 def background(i, board, stripe, deco, deco2):
     kids = [obj("Board", pos=(0, 15, 1.2), scale=(2 * LANE_HALF, 40, 0.4), comps=[mesh("Box", board)])]
     for k in range(9):
@@ -88,7 +91,12 @@ def background(i, board, stripe, deco, deco2):
             h = 1.5 + ((k * 7 + i * 3 + (s == "R") * 5) % 5) * 0.8
             kids.append(obj(f"Deco{s}{k}", pos=(x + (0.6 if k % 2 else -0.6), k * 4.2, 1.5 + h / 2),
                             scale=(2.2, 2.2, h), comps=[mesh("Box", deco if k % 2 else deco2)]))
-    return obj(f"Background{i}", active=(i == 0), kids=kids)
+    # Far silhouettes: a row of tall blocks behind the lane's end.
+    for k in range(7):
+        kids.append(obj(f"Far{k}", pos=(-15 + k * 5, 38 + (k % 3) * 2, 20), scale=(4.2, 8 + (k * 5) % 7, 2),
+                        comps=[mesh("Box", deco2)]))
+    top, bottom = SKIES[i]
+    return obj(f"Background{i}", active=(i == 0), comps=[comp("SkyTint", top=top, bottom=bottom)], kids=kids)
 
 
 def vehicle(with_ui=True, running=False):

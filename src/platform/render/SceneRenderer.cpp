@@ -93,7 +93,8 @@ void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
         // UI space is window pixels with the origin at the top-left.
         float x = s.x * sx, w = s.width * sx, h = s.height * sy;
         float y = (screenH / sy - (s.y + s.height)) * sy;
-        if (auto* img = o->GetComponent<UiImage>(); img && img->enabled() && img->color.a > 0.001f) {
+        if (auto* img = o->GetComponent<UiImage>();
+            img && img->enabled() && (img->color.a > 0.001f || (img->outlineWidth > 0 && img->outlineColor.a > 0.001f))) {
             render::UiCommand cmd;
             cmd.kind = img->circle ? render::UiCommand::Circle : render::UiCommand::Rect;
             cmd.rect.x = x;

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps build play test test-asan bench fmt clean
+.PHONY: deps build play test test-asan bench bench-storm fmt clean
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,10 @@ test-asan: deps
 
 bench: build
 	@for b in build/$(PRESET)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Our engine against the flat-array floor and Godot 3 on the "storm" workload.
+bench-storm: build
+	@bench/storm/run
 
 fmt:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -564,9 +564,18 @@ void PhysicsWorld::RunSweeps(std::vector<Sweep>& sweeps) {
         if (listed > kMaxListed) {
             bt_->world.convexSweepTest(s.shape.get(), sw.from, sw.to, hits);
         } else {
-            btVector3 lo, hi, linear, angular;
-            btTransformUtil::calculateVelocity(sw.from, sw.to, 1, linear, angular);
-            s.shape->calculateTemporalAabb(sw.from, linear, angular, 1, lo, hi);
+            btVector3 lo, hi;
+            if (sw.from.getBasis() == sw.to.getBasis()) {  // a pure move: the two ends' boxes
+                btVector3 lo2, hi2;
+                s.shape->getAabb(sw.from, lo, hi);
+                s.shape->getAabb(sw.to, lo2, hi2);
+                lo.setMin(lo2);
+                hi.setMax(hi2);
+            } else {
+                btVector3 linear, angular;
+                btTransformUtil::calculateVelocity(sw.from, sw.to, 1, linear, angular);
+                s.shape->calculateTemporalAabb(sw.from, linear, angular, 1, lo, hi);
+            }
             for (const SweepGroup& g : sweepGroups_) {
                 if (g.bit & sw.proxy->ignores) continue;
                 for (btCollisionObject* o : g.objects) {

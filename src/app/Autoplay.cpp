@@ -47,27 +47,35 @@ void Autoplay::Sample(long long, RawInput& raw) {
     float vx = vehicles.empty() ? 0 : vehicles.front()->transform().position().x;
     float vy = vehicles.empty() ? 0 : vehicles.front()->transform().position().y;
     float target = vx, best = -1e9f;
-    float danger = 0;  // pushes away from targets coming down near the vehicle
+    // The span of lane that targets coming down onto the vehicle will cover.
+    float lo = 1e9f, hi = -1e9f;
     for (const char* tag : {"Cube", "pixel"})
         for (GameObject* o : engine_.FindWithTag(tag)) {
             Vec3 p = o->transform().position();
             auto* body = o->GetComponent<RigidBody>();
-            float fall = body ? body->velocity().y : 0;
+            Vec3 v = body ? body->velocity() : Vec3{};
             float height = p.y - vy;
-            // Where it will be in half a second, roughly.
-            float soon = height + fall * 0.5f - 2.5f;
-            if (soon < 4.5f && std::fabs(p.x - vx) < 3.8f)
-                danger += (p.x > vx ? -1.0f : 1.0f) * (3.8f - std::fabs(p.x - vx));
-            float score = soon + (fall > 0 ? 3.0f : 0.0f);
-            if (soon >= 4.5f && score > best) {
-                best = score;
-                target = p.x;
+            float ahead = p.x + v.x * 0.3f;  // where it will be when a bullet gets there
+            if (height < 4.5f || (v.y < 0 && height + v.y * 0.5f < 6.0f)) {
+                lo = std::fmin(lo, std::fmin(p.x, ahead) - 2.8f);
+                hi = std::fmax(hi, std::fmax(p.x, ahead) + 2.8f);
+            }
+            if (height > best) {
+                best = height;
+                target = ahead;
             }
         }
-    if (danger != 0) target = vx + danger * 2.0f;
-    target = std::fmax(-4.5f, std::fmin(4.5f, target));
+    if (lo < hi && vx > lo - 0.3f && vx < hi + 0.3f) {  // get out of the way, to the nearer free side
+        bool leftFree = lo > -4.9f, rightFree = hi < 4.9f;
+        if (leftFree && (!rightFree || vx - lo < hi - vx)) target = lo - 0.5f;
+        else if (rightFree) target = hi + 0.5f;
+        else target = lo + 4.9f < 4.9f - hi ? -4.9f : 4.9f;
+    } else if (lo < hi && target > lo && target < hi) {
+        target = vx;  // the target is over the danger: wait where we are
+    }
+    target = std::fmax(-4.9f, std::fmin(4.9f, target));
     if (!held_) pointer_ = {w * 0.5f, h * 0.2f};
-    float dx = std::fmax(-60.0f, std::fmin(60.0f, (target - vx) * 96.0f * w / 540.0f));
+    float dx = std::fmax(-90.0f, std::fmin(90.0f, (target - vx) * 96.0f * w / 540.0f));
     if (pointer_.x + dx < 0 || pointer_.x + dx > w) {  // out of room: lift and start again
         held_ = false;
         raw.pointerHeld = false;

@@ -54,7 +54,9 @@ TEST(LevelFlow, LevelFivePlacesTheFirstBossInViewAndCountsItsCubes) {
     const auto& pm = DumpFields(dump, "Player", "PlayerManager");
     int bossSize = pm["bossSize"];
     EXPECT_GT(bossSize, 100);
-    EXPECT_EQ(static_cast<int>(pm["pixelSize"].size()), bossSize);
+    // The tap fires one shot, which may knock a cube off the outline.
+    EXPECT_LE(static_cast<int>(pm["pixelSize"].size()), bossSize);
+    EXPECT_GE(static_cast<int>(pm["pixelSize"].size()), bossSize - 2);
     ASSERT_EQ(pm["Boss"].size(), 1u);
     std::string boss = pm["Boss"][0];
     // The art is centred on the lane (the root is the spawn origin, left of the centre).

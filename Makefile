@@ -26,6 +26,8 @@ test-asan: deps
 bench: build
 	@for b in build/$(PRESET)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
+include tests/fuzz/Makefile.inc
+
 # Our engine against the flat-array floor and Godot 3 on the "storm" workload.
 bench-storm: build
 	@bench/storm/run

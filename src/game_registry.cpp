@@ -3,6 +3,7 @@
 #include "app/AppRuntime.h"
 #include "enemies/CameraShake.h"
 #include "enemies/EnemyManager.h"
+#include "enemies/Meteor.h"
 #include "enemies/Spawn3.h"
 #include "enemies/SpawnLeft.h"
 #include "enemies/SpawnRight.h"
@@ -28,6 +29,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::SpawnLeft>();
     ComponentRegistry::Register<game::SpawnRight>();
     ComponentRegistry::Register<game::Spawn3>();
+    ComponentRegistry::Register<game::Meteor>();
     ComponentRegistry::Register<game::LevelManager>();
     ComponentRegistry::Register<game::UIManager>();
     ComponentRegistry::Register<game::inputData>();

@@ -57,7 +57,6 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
         return 2;
     }
-    for (const StoredValue& v : opt.set) runtime.Store(v.key, v.type, v.value);
 
     // The scene: a build index or a file; by default the game scene (build index 1), or the
     // first scene of a build that has only one.
@@ -95,6 +94,9 @@ int RunApp(int argc, char** argv) {
         }
         script.SetLocator(locate);
     }
+
+    // Stored only once the run is known to start: a refused start changes nothing stored.
+    for (const StoredValue& v : opt.set) runtime.Store(v.key, v.type, v.value);
 
     InputFeed* feed = nullptr;
     if (!opt.replay.empty()) feed = &replay;

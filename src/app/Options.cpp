@@ -1,8 +1,11 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace gc {
 
@@ -13,6 +16,34 @@ std::string OneLine(std::string s) {
         if (s[i] == '\n' || s[i] == '\r') s.replace(i, 1, s[i] == '\n' ? "\\n" : "\\r");
     return s;
 }
+
+// A file the run writes at the end: refused at once when its folder is missing, not after the
+// whole run.
+const CLI::Validator kOutputFile(
+    [](std::string& path) {
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        if (path.empty() || (!dir.empty() && !std::filesystem::is_directory(dir, ec)))
+            return "cannot write " + path + ": no folder " + (dir.empty() ? path : dir.string());
+        return std::string();
+    },
+    "FILE");
+
+// CLI11's PositiveNumber and NonNegativeNumber print their bound as a 300-digit double.
+const CLI::Range kPositive(1LL, LLONG_MAX);
+const CLI::Range kNonNegative(0LL, LLONG_MAX);
+
+// A seed is a whole number of 64 bits; CLI11 would take "-1" or a number too large as well.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        errno = 0;
+        char* end = nullptr;
+        std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || errno == ERANGE)
+            return "'" + text + "' is not a seed (a whole number from 0 to 18446744073709551615)";
+        return std::string();
+    },
+    "SEED");
 
 bool ParseStored(const std::string& text, StoredValue& out, std::string& err) {
     size_t eq = text.find('=');
@@ -53,26 +84,28 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Gatecrash: a portrait arcade lane shooter.", "gatecrash"};
     app.set_version_flag("--version", std::string("gatecrash ") + GATECRASH_VERSION);
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
-    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(CLI::PositiveNumber);
-    app.add_option("--seed", o.seed, "Seed of the random generator");
+    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(kPositive);
+    app.add_option("--seed", o.seed, "Seed of the random generator")->check(kSeed);
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings and events");
     app.add_option("--scene", o.scene, "Start in this scene: a build index or a scene file");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of a frame (offscreen when headless)");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of a frame (offscreen when headless)")
+        ->check(kOutputFile);
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kNonNegative);
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
-    app.add_option("--record", o.record, "Write every frame's input to this replay file");
+    app.add_option("--record", o.record, "Write every frame's input to this replay file")->check(kOutputFile);
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
     app.add_flag("--autoplay", o.autoplay, "Let the built-in bot play");
     auto* dbg = "Debugging and test runs";
     app.add_option("--input", o.input, "Feed input from a hand-written input script")
         ->check(CLI::ExistingFile)->group(dbg);
-    app.add_option("--dump-state", o.dumpState, "Write the whole state as JSON to this file")->group(dbg);
+    app.add_option("--dump-state", o.dumpState, "Write the whole state as JSON to this file")
+        ->check(kOutputFile)->group(dbg);
     app.add_option("--dump-frame", o.dumpFrames, "Frame(s) to dump (repeatable; default: the last)")
-        ->check(CLI::NonNegativeNumber)->group(dbg);
+        ->check(kNonNegative)->group(dbg);
     std::vector<std::string> sets;
     app.add_option("--set", sets, "Store KEY=TYPE:VALUE before the first frame (repeatable)")->group(dbg);
     app.add_option("--quit-on-log", o.quitOnLog, "Quit at the end of the frame that logs this line")->group(dbg);

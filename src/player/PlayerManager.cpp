@@ -103,6 +103,13 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("mflag", mflag);
 }
 
+void PlayerManager::Bind(gc::Bindings& b) {
+    b.Seq(seq::kNormalFight.data(), &PlayerManager::NormalFight);
+    b.Seq(seq::kBossFight.data(), &PlayerManager::BossFight);
+    b.Seq(seq::kFinal.data(), &PlayerManager::Final);
+    b.Op("FinalCoinUiRest", &PlayerManager::FinalCoinUiRest);
+}
+
 void PlayerManager::OnCreate() { instance = this; }
 
 void PlayerManager::OnFirstFrame() {
@@ -123,9 +130,6 @@ void PlayerManager::OnFrame() {
     KeepInLane();
     AnimationAndWheels();
 }
-
-// Fills the fail panel of a lost level and clears the request; comes with the level-end work.
-void PlayerManager::FailDisplay() {}
 
 void PlayerManager::Refresh() {
     fireRate = gc::StoredSettings::GetFloat(key::kFireRate);

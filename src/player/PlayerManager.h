@@ -24,6 +24,14 @@ public:
     static constexpr float kMuzzleLifetime = 1.0f;
     static constexpr float kSplitSpread = 0.4f;
     static constexpr int kRewardBonusMin = 10, kRewardBonusMax = 20;  // [min, max)
+    // The level end: how long each check lags its start, and the win panel's animation.
+    static constexpr float kNormalFightDelay = 3, kBossFightDelay = 5;
+    static constexpr float kCelebrationDelay = 2, kConfettiSeconds = 1, kNextButtonDelay = 5;
+    static constexpr float kEffectLifetime = 3;  // boss explosion clones and boss drops
+    static constexpr int kBossBoomedCount = 80;  // what the win panel shows after a boss
+    static constexpr float kCoinPopWait = 0.1f, kCoinPopSeconds = 0.1f, kCoinPopScale = 0.2f;
+    static constexpr float kCoinFlightWait = 0.05f, kCoinShrinkSeconds = 1.5f, kCoinFlightEase = 6;
+    static constexpr float kCounterRest = 0.23f, kCounterThrob = 0.3f, kCounterSeconds = 0.2f;
 
     static inline gc::Ref<PlayerManager> instance;
 
@@ -115,11 +123,26 @@ public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void Bind(gc::Bindings& b) override;
 
     // Frees the level's "Cube" objects to move (but not to turn) when the level starts.
     void CubeStart();
+    // Tween callback of the win panel's coin counter: back to its resting size after a throb.
+    void FinalCoinUiRest();
 
 private:
+    // Started by name ("NormalFight", "BossFight" every frame; "Final" by those two on a win).
+    gc::Sequence NormalFight();
+    gc::Sequence BossFight();
+    gc::Sequence Final();
+    // Parts of BossFight and Final without waits.
+    bool AllRequiredDestroyed() const;
+    gc::GameObject* ActiveBoss() const;
+    void BossExplodes();
+    void BossDrops();
+    void CoinDrop(gc::Vec3 at);
+    void WinCounters();
+    void StepCoinTowards(size_t m, gc::Vec3 target);
     void FailDisplay();
     void Refresh();
     void Firing();

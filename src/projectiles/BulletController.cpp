@@ -1,7 +1,9 @@
 #include "projectiles/BulletController.h"
 
+#include "enemies/Meteor.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/tween/Tween.h"
 #include "player/PlayerManager.h"
 #include "state/vocabulary.h"
 
@@ -43,7 +45,45 @@ void BulletController::OnTriggerEntry(gc::Collider& other) {
     }
 }
 
-void BulletController::OutLineHit(gc::Collider&) {}
+namespace {
+
+// Entry 0 of the vehicle's boss list, or null when there is none (no vehicle, no boss placed,
+// or the boss already gone).
+gc::GameObject* CurrentBoss() {
+    const PlayerManager* pm = PlayerManager::instance.Get();
+    return pm && !pm->Boss.empty() ? pm->Boss.front().Get() : nullptr;
+}
+
+}  // namespace
+
+void BulletController::OutLineHit(gc::Collider& other) {
+    gc::Engine& engine = gc::Engine::Current();
+    // The lifetime from the first frame still runs: whichever comes first ends the bullet.
+    engine.Destroy(gameObject(), kOutLineLifetime);
+    gc::GameObject* boss = CurrentBoss();
+    if (!boss) return;
+    if (boss->activeSelf()) {
+        const PlayerManager& pm = *PlayerManager::instance;
+        const int k = pm.randomPumpkin;
+        if (k < 0 || k >= static_cast<int>(pm.pixelSize.size())) return;
+        // The list is refreshed once per frame, after the physics step: a cube knocked off
+        // since then is simply not there any more, and this hit removes none.
+        if (gc::GameObject* pixel = pm.pixelSize[static_cast<size_t>(k)].Get()) engine.Destroy(pixel);
+    }
+    const Meteor* meteor = Meteor::instance.Get();
+    if (!meteor) return;
+    if (const gc::GameObject* spark = meteor->hit.Get()) {
+        gc::GameObject* clone = engine.Clone(*spark, other.gameObject()->transform().position());
+        if (clone) engine.Destroy(clone, kHitLifetime);
+    }
+    gc::Tween::ScaleTo(boss->transform(), meteor->son, kPulseSeconds).OnComplete(&BulletController::PulseBack);
+}
+
+void BulletController::PulseBack() {
+    gc::GameObject* boss = CurrentBoss();
+    const Meteor* meteor = Meteor::instance.Get();
+    if (boss && meteor) gc::Tween::ScaleTo(boss->transform(), meteor->ilk, kPulseSeconds);
+}
 
 gc::Sequence BulletController::SplitMechanic() {
     co_await gc::Wait(kSplitDelay);

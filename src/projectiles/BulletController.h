@@ -1,6 +1,7 @@
 #pragma once
 // The vehicle's bullet: flies straight at a fixed velocity, ends after its lifetime, and on a
 // "Gate" (once two triple pick-ups are taken) releases two side pieces that fly off diagonally.
+// On a boss's "OutLine" it knocks one pixel cube off the boss, sparks and pulses the boss.
 #include "platform/core/Engine.h"
 
 namespace game {
@@ -11,6 +12,9 @@ public:
     static constexpr float kLifetime = 2.5f;
     static constexpr float kSplitDelay = 0.2f;
     static constexpr float kPieceDrift = 2.0f;  // sideways speed of a released piece
+    static constexpr float kOutLineLifetime = 1.9f;  // after entering a boss's outline
+    static constexpr float kHitLifetime = 2.0f;      // the outline spark
+    static constexpr float kPulseSeconds = 0.2f;     // each half of the boss's pulse
 
     float speed = 0;
     // The most recently created bullet.
@@ -32,8 +36,10 @@ public:
     gc::Sequence SplitMechanic();
 
 private:
-    // Hit on a boss outline; filled in with the boss fight.
     void OutLineHit(gc::Collider& other);
+    // The second half of the boss's pulse: back to its resting scale. It reads the boss and the
+    // scale when it runs and needs no bullet, which may be gone by then.
+    static void PulseBack();
 };
 
 }  // namespace game

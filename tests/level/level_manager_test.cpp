@@ -1,3 +1,4 @@
+#include "app/AppRuntime.h"
 // The level manager: seeding and backgrounds, the level-1 block, the level build of later
 // levels (pixel objects, bosses, the win target, the start event), and the five boss files.
 #include <gtest/gtest.h>
@@ -683,8 +684,10 @@ const gc::GameObject* FindNamed(const gc::GameObject& o, std::string_view name) 
 }
 
 TEST(BossTemplates, EachIsABigUprightPixelCharacterOnTheLane) {
-    gc::ComponentRegistry::Register<gc::RigidBody>();
     gc::Engine engine;
+    gc::AppRuntime runtime(engine);  // every component, the materials and the asset loaders
+    std::string installError;
+    ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &installError)) << installError;
     const char* names[] = {"BossGhost", "BossSkull", "BossCrab", "BossRobot", "BossDragon"};
     int previous = 0;
     for (const char* name : names) {

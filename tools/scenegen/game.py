@@ -40,6 +40,22 @@ def pickup(name, tag, mat, glyph, glyph_color="#ffffff", shape="Cylinder"):
                      label(glyph, 0.45, glyph_color, pos=(0, 0, -0.2))])
 
 
+def boss_effects():
+    # The boss's end: a flash, a shock ring and flying debris with a boom. Removed 3 s later.
+    write("resources/exp.json", obj("exp", comps=[sound("boom", 1.0)], kids=[
+        obj("Flash", comps=[burst(count=36, speedMin=0.3, speedMax=1.5, lifetime=0.35, size=2.2,
+                                  colorA="#ffffff", colorB="#fff59d")]),
+        obj("Ring", comps=[burst(count=96, speedMin=15, speedMax=15, lifetime=0.4, size=0.45,
+                                 colorA="#ffe0b2", colorB="#ff8a65")]),
+        obj("Debris", comps=[burst(count=70, speedMin=4, speedMax=13, lifetime=1.3, size=0.55,
+                                   colorA="#ff7043", colorB="#ffd54f", gravity=10)])]))
+    # A coin drop knocks a handful of the boss's cubes loose. Left in the scene: it plays once
+    # and then stays idle.
+    write("resources/Consss.json", obj("Consss", comps=[
+        burst(count=28, speedMin=3, speedMax=9, lifetime=0.9, size=0.45, colorA="#8e24aa", colorB="#ffee58",
+              gravity=12), sound("thud", 0.6)]))
+
+
 def write_templates():
     write("templates/Bullet.json", bullet_template("Bullet", "Bullet", "Bullet"))
     write("templates/Bullet1.json", bullet_template("Bullet1", "Bullet1", "BulletAlt"))
@@ -56,6 +72,7 @@ def write_templates():
     write("resources/Explosion.json", obj("Explosion", comps=[
         burst(count=10, speedMin=2, speedMax=5, lifetime=0.25, size=0.35, colorA="#fff59d", colorB="#ffb74d"),
         sound("shot", 0.35)]))
+    boss_effects()
 
 
 # ---------------------------------------------------------------- the scene
@@ -253,13 +270,19 @@ def ui():
         card("Card", (760, 560), kids=[
             obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -120), (700, 140)), text("PAUSED", 96, NAVY)]),
             ui_button("Resume", "RESUME", "StopPause", (420, 140), (0, -110), "#43a047", font=64)])])
-    rewards = [obj(f"Home{i}", comps=[rect((0.5, 0.5), (0.5, 0.5), (-315 + i * 90, 0), (10, 10))]) for i in range(8)]
-    rewards += [coin_icon(f"Coin{i}", 400, (-315 + i * 90, 0), scale=0) for i in range(8)]
+    # The reward coins fly between transform positions (their homes and the counter), so the
+    # row, the coins, their homes and the counter are placed by their transforms from the card's
+    # centre, not by their rects. Coins are 400 units across: they pop to 0.2 and shrink to 0
+    # on the counter; the counter rests at 0.23.
+    rewards = [obj(f"Home{i}", pos=(-315 + i * 90, 0, 0), comps=[rect(size=(10, 10))]) for i in range(8)]
+    rewards += [coin_icon(f"Coin{i}", 400, (0, 0), scale=0) for i in range(8)]
+    for i in range(8):
+        rewards[8 + i]["position"] = [-315 + i * 90, 0, 0]
     win = obj("winPanel", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
         card("Card", (900, 1180), kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)), image("#ff9800", cornerRadius=50)],
                 kids=[obj("Title", comps=[stretch(), text("Level complete!", 76, shadow=True)])]),
-            obj("CoinCounter", scale=0.23, comps=[rect((0.5, 1), (0.5, 1), (0, -240), (400, 400)),
+            obj("CoinCounter", pos=(0, 350, 0), scale=0.23, comps=[rect(size=(400, 400)),
                                                    image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
                 kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),
             obj("BlocksRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 180), (700, 110)), image("#eceff1", cornerRadius=30)], kids=[
@@ -270,13 +293,13 @@ def ui():
                 coin_icon("Icon", 70, (70, 0), amin=(0, 0.5)),
                 obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text("Coins picked up", 44, NAVY, alignment="Left")]),
                 obj("MoneyCount", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, "#ff9800", alignment="Right")])]),
-            obj("Rewards", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -120), (760, 120))], kids=rewards),
+            obj("Rewards", pos=(0, -120, 0), comps=[rect(size=(760, 120))], kids=rewards),
             ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -420), "#43a047", font=72, active=False)])])
     fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bb3")], kids=[
         card("Card", (880, 900), color="#fff3f3f0", kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)), image("#e53935", cornerRadius=50)],
                 kids=[obj("Title", comps=[stretch(), text("Level failed", 76, shadow=True)])]),
-            obj("failYüzde", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 170), (800, 160)), text("0% Complated", 96, "#c62828")]),
+            obj("failYüzde", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 170), (800, 160)), text(".0% Complated", 96, "#c62828")]),
             obj("Progress", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 110))], kids=[
                 obj("levelFailed1Bg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (100, 100)), image("#e53935", circle=True)],
                     kids=[obj("levelFailed1", comps=[stretch(), text("1", 48)])]),

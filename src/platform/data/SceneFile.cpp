@@ -17,7 +17,11 @@ namespace {
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxNesting = 64;
 
+// Every refusal leaves through here. It is one line even when the names and keys it quotes
+// hold line breaks.
 bool SetError(std::string* error, std::string message) {
+    for (size_t i = 0; i < message.size(); ++i)
+        if (message[i] == '\n' || message[i] == '\r') message.replace(i, 1, message[i] == '\n' ? "\\n" : "\\r");
     if (error) *error = std::move(message);
     return false;
 }

@@ -1,21 +1,32 @@
 // Registers every script class of the game with the component registry, so scene and template
 // files can name them.
 #include "app/AppRuntime.h"
+#include "effects/CoinCollect.h"
+#include "effects/CoinsManager.h"
+#include "effects/GoldScript.h"
+#include "effects/LerpPosition.h"
 #include "enemies/CameraShake.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/Meteor.h"
 #include "enemies/Spawn3.h"
 #include "enemies/SpawnLeft.h"
 #include "enemies/SpawnRight.h"
+#include "level/DontDestroy.h"
+#include "level/LevelLoader.h"
 #include "level/LevelManager.h"
 #include "level/LoadingProgres.h"
 #include "level/UIManager.h"
+#include "level/VideoUI.h"
 #include "level/inputData.h"
 #include "platform/data/ComponentRegistry.h"
 #include "player/Register.h"
 #include "projectiles/BoxTrigger.h"
 #include "projectiles/GateManager.h"
 #include "projectiles/GateManager1.h"
+#include "projectiles/Missiles.h"
+#include "projectiles/PerAmmo.h"
+#include "widgets/Demo.h"
+#include "widgets/Timer.h"
 
 namespace gc {
 
@@ -34,6 +45,17 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::UIManager>();
     ComponentRegistry::Register<game::inputData>();
     ComponentRegistry::Register<game::LoadingProgres>();
+    ComponentRegistry::Register<game::LevelLoader>();
+    ComponentRegistry::Register<game::DontDestroy>();
+    ComponentRegistry::Register<game::VideoUI>();
+    ComponentRegistry::Register<game::Missiles>();
+    ComponentRegistry::Register<game::PerAmmo>();
+    ComponentRegistry::Register<game::CoinCollect>();
+    ComponentRegistry::Register<game::CoinsManager>();
+    ComponentRegistry::Register<game::GoldScript>();
+    ComponentRegistry::Register<game::LerpPosition>();
+    ComponentRegistry::Register<game::Timer>();
+    ComponentRegistry::Register<game::Demo>();
 }
 
 }  // namespace gc

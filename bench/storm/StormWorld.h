@@ -24,8 +24,10 @@ public:
         engine_.SetService<StormCounters>(&counters_);
         physics_.SetGravity({0, kGravityY, 0});
         // Nothing collides with a block, and bullets and the static surfaces meet only blocks.
+        // Bullets, walls and the ground each ignore their own kind, so all three are swarm
+        // triggers: the physics world tests them itself, at the poses after the step.
         for (auto [a, b] : {std::pair{"block", "block"}, {"bullet", "bullet"}, {"bullet", "ground"},
-                            {"bullet", "wall"}, {"ground", "wall"}, {"wall", "wall"}})
+                            {"bullet", "wall"}, {"ground", "wall"}, {"wall", "wall"}, {"ground", "ground"}})
             physics_.IgnoreTagPair(a, b);
 
         Surface("Ground", "ground", {0, -0.5f, 0}, {12, 1, 2}, true, 0);

@@ -58,9 +58,9 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
-    // The scene: a build index or a file; by default the game scene (build index 1), or the
-    // first scene of a build that has only one.
-    int sceneIndex = engine.sceneCountInBuild() > 1 ? 1 : 0;
+    // The scene: a build index or a file; by default the start-up scene (build index 0), which
+    // plays the intro and then loads the game scene.
+    int sceneIndex = 0;
     std::string sceneFile;
     if (!opt.scene.empty()) {
         if (IsNumber(opt.scene)) sceneIndex = std::atoi(opt.scene.c_str());

@@ -19,6 +19,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace gc {
 
@@ -42,6 +43,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<UiSlider>();
     ComponentRegistry::Register<UiButton>();
     ComponentRegistry::Register<AudioSource>();
+    ComponentRegistry::Register<VideoPlayer>();
 }
 
 }  // namespace gc

@@ -1,5 +1,7 @@
 #include "player/PlayerManager.h"
 
+#include "effects/CoinCollect.h"
+#include "platform/data/JsonFieldReader.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Camera.h"
@@ -76,6 +78,8 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("coinCollect", coinCollect);
     v("confetti", confetti);
     v("final", final);
+    // A count of this run only: state dumps show it, scene files cannot set it.
+    if (!dynamic_cast<gc::JsonFieldReader*>(&v)) v("goldSayi", goldSayi);
     v("money", money);
     v("finalCoinUI", finalCoinUI);
     v("finalCoin", finalCoin);
@@ -107,6 +111,10 @@ void PlayerManager::Bind(gc::Bindings& b) {
     b.Seq(seq::kNormalFight.data(), &PlayerManager::NormalFight);
     b.Seq(seq::kBossFight.data(), &PlayerManager::BossFight);
     b.Seq(seq::kFinal.data(), &PlayerManager::Final);
+    b.Seq(seq::kWin.data(), &PlayerManager::Win);
+    b.Seq(seq::kCubeDestroy.data(), &PlayerManager::cubeDestroy);
+    b.Seq(seq::kTriple.data(), &PlayerManager::Triple);
+    b.Seq(seq::kSplit.data(), &PlayerManager::Split);
     b.Op("FinalCoinUiRest", &PlayerManager::FinalCoinUiRest);
 }
 

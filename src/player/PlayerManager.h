@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/ui/UiImage.h"
 
 namespace game {
 
+class CoinCollect;
 class ShotController;
 
 class PlayerManager : public gc::Behaviour {
@@ -32,6 +34,12 @@ public:
     static constexpr float kCoinPopWait = 0.1f, kCoinPopSeconds = 0.1f, kCoinPopScale = 0.2f;
     static constexpr float kCoinFlightWait = 0.05f, kCoinShrinkSeconds = 1.5f, kCoinFlightEase = 6;
     static constexpr float kCounterRest = 0.23f, kCounterThrob = 0.3f, kCounterSeconds = 0.2f;
+    // Pick-ups: the pop-up above the vehicle, the freeze and power-up times, the coin's worth.
+    static constexpr gc::Vec3 kPopUpOffset{1.2f, 2, 0}, kPopUpRise{2, 2, 0};
+    static constexpr float kPopUpRate = 0.5f, kPopUpFlash = 0.4f;  // lives 2 s, flashes every 0.8 s
+    static constexpr float kFreezeRate = 0.5f, kFreezeSeconds = 2, kPowerSeconds = 4;
+    static constexpr int kCoinValue = 2;
+    static constexpr int kNoPowerUpLevel = 3;  // a stored "Level" of 3 takes no power-up
 
     static inline gc::Ref<PlayerManager> instance;
 
@@ -88,7 +96,7 @@ public:
     ObjectRef doubleShootUI;
     ObjectRef SplitUI;
     ObjectRef WorldSpaceCanvas;
-    gc::Ref<gc::Behaviour> coinCollect;  // the coin fly-to-counter script
+    gc::Ref<CoinCollect> coinCollect;  // the coin fly-to-counter script
     ObjectRef confetti;
     bool final = false;  // the level is decided, won or lost
     int bulletCount = 0;  // not used
@@ -124,13 +132,31 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
     void Bind(gc::Bindings& b) override;
+    // A pick-up entering the vehicle: recognised by its tag, removed, shown, applied.
+    void OnTriggerEntry(gc::Collider& other) override;
 
     // Frees the level's "Cube" objects to move (but not to turn) when the level starts.
     void CubeStart();
     // Tween callback of the win panel's coin counter: back to its resting size after a throb.
     void FinalCoinUiRest();
+    // Kept from the vehicle's first design; nothing calls them.
+    void DoDelayAction(float delayTime);
+    void updateWheel(const gc::WheelCollider& col, gc::Transform& trans);
+
+    // The pick-up pop-up's animation (started with the pop-up's clone) and the freeze of the
+    // "Cube" objects; both are started from the sequence value.
+    gc::Sequence coinUiBehavior(ObjectRef coinUI);
+    gc::Sequence Cube();
+    gc::Sequence DelayAction(float delayTime);
 
 private:
+    // Started by name from the trigger entry.
+    gc::Sequence Win();
+    gc::Sequence cubeDestroy();
+    gc::Sequence Triple();
+    gc::Sequence Split();
+    void ShowPopUp(const ObjectRef& tmpl);
+    bool TakenAlready(gc::GameObject& pickUp);
     // Started by name ("NormalFight", "BossFight" every frame; "Final" by those two on a win).
     gc::Sequence NormalFight();
     gc::Sequence BossFight();
@@ -152,6 +178,9 @@ private:
     void AnimationAndWheels();
     void MuzzleEffect(const ObjectRef& at);
     void EaseCameraTowards(const ObjectRef& target);
+
+    // Pick-ups taken but not yet removed: the vehicle's two trigger volumes may both report one.
+    ObjectList taken_;
 };
 
 }  // namespace game

@@ -42,7 +42,7 @@ bool Near(std::array<int, 3> c, std::array<int, 3> want, int tolerance = 12) {
 }
 
 TEST(Screenshot, TheShowcaseHasTheWindowSizeAndKnownColoursWhereKnownThingsStand) {
-    Picture p = Shoot({"--scene", "0", "--frames", "10", "--width", "540", "--height", "960"});
+    Picture p = Shoot({"--scene", "2", "--frames", "10", "--width", "540", "--height", "960"});
     ASSERT_EQ(p.w, 540);
     ASSERT_EQ(p.h, 960);
     // The white panel's centre (canvas 0, -330 from the middle): the panel colour #ffffff at 93 %.

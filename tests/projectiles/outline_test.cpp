@@ -176,10 +176,10 @@ public:
 };
 
 TEST_P(OutlineEarlyEnd, NoSparkNoPulseAndTheBulletStillEnds) {
+    gc::Ref<gc::GameObject> root = boss;  // taken first: the case may destroy the boss
     GetParam().arrange(*this);
     Frames(1);
     BulletController* b = Shot();
-    gc::Ref<gc::GameObject> root = boss;
     Strike(*b);
     EXPECT_EQ(FramesToEnd(b), 95);
     EXPECT_EQ(PixelsLeft(), GetParam().pixelsLeft);

@@ -149,6 +149,9 @@ def vehicle(with_ui=True, running=False):
               wheel1Vector=[0, 0, 0], wheel2Vector=[0, 0, 0],
               freezeUi="Canvas/inGame/FreezeUi", image="Canvas/inGame/FreezeUi/Ring",
               image1="Canvas/inGame/FreezeUi/Bar",
+              **({"coinUI": {"template": "coinUI"}, "powerUpUI": {"template": "powerUpUI"},
+                  "TimeFreezerUI": {"template": "TimeFreezerUI"}, "doubleShootUI": {"template": "doubleShootUI"},
+                  "SplitUI": {"template": "SplitUI"}, "coinCollect": "CoinCollect"} if with_ui else {}),
               WorldSpaceCanvas="WorldSpaceCanvas", confetti="Confetti",
               finalCoinUI="Canvas/winPanel/Card/CoinCounter",
               finalCoin=[f"Canvas/winPanel/Card/Rewards/Coin{i}" for i in range(8)],
@@ -273,42 +276,53 @@ def ui():
     # The reward coins fly between transform positions (their homes and the counter), so the
     # row, the coins, their homes and the counter are placed by their transforms from the card's
     # centre, not by their rects. Coins are 400 units across: they pop to 0.2 and shrink to 0
-    # on the counter; the counter rests at 0.23.
-    rewards = [obj(f"Home{i}", pos=(-315 + i * 90, 0, 0), comps=[rect(size=(10, 10))]) for i in range(8)]
+    # on the counter; the counter rests at 0.23 and throbs to 0.3 as each one arrives.
+    xs = [-315 + i * 90 for i in range(8)]
+    rewards = [obj(f"Home{i}", pos=(x, 0, 0), comps=[rect(size=(10, 10))]) for i, x in enumerate(xs)]
+    rewards += [obj(f"Slot{i}", pos=(x, 0, 0), comps=[rect(size=(70, 70)), image("#ffe0b2", circle=True, raycastTarget=False)])
+                for i, x in enumerate(xs)]
     rewards += [coin_icon(f"Coin{i}", 400, (0, 0), scale=0) for i in range(8)]
-    for i in range(8):
-        rewards[8 + i]["position"] = [-315 + i * 90, 0, 0]
-    win = obj("winPanel", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
-        card("Card", (900, 1180), kids=[
-            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)), image("#ff9800", cornerRadius=50)],
+    for i, x in enumerate(xs):
+        rewards[16 + i]["position"] = [x, 0, 0]
+    row = lambda name, y, icon, caption, count, color: obj(name, comps=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, y), (720, 110)), image("#eceff1", cornerRadius=30)], kids=[
+        icon,
+        obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text(caption, 44, NAVY, alignment="Left")]),
+        obj(count, comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, color, alignment="Right")])])
+    win = obj("winPanel", active=False, comps=[stretch(), image("#0b1630c8")], kids=[
+        card("Card", (900, 1100), color="#ffffff", kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)),
+                                 image("#ff9800", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("Title", comps=[stretch(), text("Level complete!", 76, shadow=True)])]),
-            obj("CoinCounter", pos=(0, 350, 0), scale=0.23, comps=[rect(size=(400, 400)),
-                                                   image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
+            obj("CoinCounter", pos=(0, 330, 0), scale=0.23, comps=[rect(size=(400, 400)),
+                                                                image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
                 kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),
-            obj("BlocksRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 180), (700, 110)), image("#eceff1", cornerRadius=30)], kids=[
-                obj("Icon", comps=[rect((0, 0.5), (0, 0.5), (70, 0), (70, 70)), image("#42a5f5", cornerRadius=12)]),
-                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text("Blocks destroyed", 44, NAVY, alignment="Left")]),
-                obj("BoomedCount", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, "#ff7043", alignment="Right")])]),
-            obj("CoinsRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40), (700, 110)), image("#eceff1", cornerRadius=30)], kids=[
-                coin_icon("Icon", 70, (70, 0), amin=(0, 0.5)),
-                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (130, 0), (380, 80), pivot=(0, 0.5)), text("Coins picked up", 44, NAVY, alignment="Left")]),
-                obj("MoneyCount", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (180, 90), pivot=(1, 0.5)), text("0", 64, "#ff9800", alignment="Right")])]),
-            obj("Rewards", pos=(0, -120, 0), comps=[rect(size=(760, 120))], kids=rewards),
-            ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -420), "#43a047", font=72, active=False)])])
-    fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bb3")], kids=[
-        card("Card", (880, 900), color="#fff3f3f0", kids=[
-            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)), image("#e53935", cornerRadius=50)],
+            obj("CoinCounterText", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 248), (300, 70)), text("0", 52, "#ff9800", shadow=True)]),
+            row("BlocksRow", 140, obj("Icon", comps=[rect((0, 0.5), (0, 0.5), (70, 0), (70, 70)), image("#42a5f5", cornerRadius=12)]),
+                "Blocks destroyed", "BoomedCount", "#ff7043"),
+            row("CoinsRow", 10, coin_icon("Icon", 70, (70, 0), amin=(0, 0.5)), "Coins picked up", "MoneyCount", "#ff9800"),
+            obj("Tray", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -165), (780, 170)), image("#fff3e0", cornerRadius=40)], kids=[
+                obj("Caption", comps=[rect((0.5, 1), (0.5, 1), (0, -22), (400, 40)), text("REWARD", 32, "#fb8c00")])]),
+            obj("Rewards", pos=(0, -185, 0), comps=[rect(size=(760, 120))], kids=rewards),
+            ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -390), "#43a047", font=72, active=False)])])
+    fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bc8")], kids=[
+        card("Card", (880, 860), color="#fff3f3", kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)),
+                                 image("#e53935", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("Title", comps=[stretch(), text("Level failed", 76, shadow=True)])]),
-            obj("failYüzde", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 170), (800, 160)), text(".0% Complated", 96, "#c62828")]),
-            obj("Progress", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 110))], kids=[
-                obj("levelFailed1Bg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (100, 100)), image("#e53935", circle=True)],
-                    kids=[obj("levelFailed1", comps=[stretch(), text("1", 48)])]),
+            obj("Caption", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 250), (760, 60)), text("A block got through!", 44, "#8d6e63")]),
+            obj("failYüzde", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 155), (820, 130)), text(".0% Complated", 80, "#c62828")]),
+            obj("Progress", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (760, 110))], kids=[
+                obj("levelFailed1Bg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (100, 100)),
+                                             image("#e53935", circle=True, outlineColor="#ffffff", outlineWidth=6)],
+                    kids=[obj("levelFailed1", comps=[stretch(), text("1", 48, shadow=True)])]),
                 obj("failedSlider", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (500, 40)), image("#ffcdd2", cornerRadius=20),
                                            comp("UiSlider", minValue=0, maxValue=1, value=0, fillImage="Canvas/failPanel/Card/Progress/failedSlider/Fill")],
                     kids=[obj("Fill", comps=[stretch(), image("#e53935", fillMethod="Horizontal", fillAmount=0, cornerRadius=20, raycastTarget=False)])]),
-                obj("levelFailed2Bg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (100, 100)), image("#90a4ae", circle=True)],
-                    kids=[obj("levelFailed2", comps=[stretch(), text("2", 48)])])]),
-            ui_button("Retry", "RETRY", "Retry", (460, 150), (0, -250), "#fb8c00", font=72)])])
+                obj("levelFailed2Bg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (100, 100)),
+                                             image("#90a4ae", circle=True, outlineColor="#ffffff", outlineWidth=6)],
+                    kids=[obj("levelFailed2", comps=[stretch(), text("2", 48, shadow=True)])])]),
+            ui_button("Retry", "RETRY", "Retry", (460, 150), (0, -220), "#fb8c00", font=72)])])
     loading = obj("loadingUI", active=False, comps=[stretch(), image("#1e2a4a")], kids=[
         obj("Title", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 200)), text("GATECRASH", 130, "#ffca28", shadow=True)]),
         obj("Bar", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -100), (700, 50)), image("#ffffff33", cornerRadius=25),
@@ -334,8 +348,6 @@ def ui():
                levelPaused="Canvas/levelPaused", soundOn=f"{ig}/TopBar/Sound/soundOn", soundOff=f"{ig}/TopBar/Sound/soundOff",
                loadingUI="Canvas/loadingUI")
     loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
-    win["children"][0]["children"].append(
-        obj("CoinCounterText", comps=[rect((0.5, 1), (0.5, 1), (0, -330), (300, 70)), text("0", 52, "#ff9800")]))
     return obj("Canvas", comps=[comp("Canvas"), mgr, loader],
                kids=[game_ready, in_game, increments, update, paused, win, fail, loading])
 
@@ -357,6 +369,8 @@ def scene():
     ] + lane() + [vehicle(), obj("ShotSpawner", comps=[comp("ShotController",
             bulletTemplates={"template": "Bullet"}, bulletTemplates1={"template": "Bullet1"})])] + gates() + [
         obj("WorldSpaceCanvas"),
+        obj("CoinCollect", comps=[comp("CoinCollect", target="Canvas/inGame/TopBar/CoinIcon",
+                                       coinTemplate={"template": "FlyingCoin"}, speed=1.6)]),
         obj("Confetti", active=False, pos=(0, 6, -1), comps=[burst(count=140, speedMin=5, speedMax=13, lifetime=1.0, size=0.45,
                                                                  colorA="#ff4081", colorB="#ffee58", gravity=9)]),
         obj("FinalSound", active=False, comps=[sound("win", 0.8)]),

@@ -22,6 +22,16 @@ struct ColliderState {
     btTransform local = btTransform::getIdentity();  // pose in the body's frame (compound child)
     btTransform previous = btTransform::getIdentity();  // world pose at the previous step
     bool hasPrevious = false;
+    // A swarm trigger (no body, its tag ignores itself) stays out of Bullet; the world tests
+    // it itself after the step. Its pose now, and the path it took in this step when `swept`.
+    bool swarm = false;
+    bool swept = false;
+    btTransform pose = btTransform::getIdentity();
+    btTransform from = btTransform::getIdentity();
+    // The rotation of a root object as last turned into a matrix (most movers only translate).
+    Quat basisRotation;
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();
+    bool hasBasis = false;
     std::string tag;                 // the tag its ignore bits were looked up for
     uint64_t groupVersion = ~uint64_t{0};
 };

@@ -9,8 +9,10 @@
 #include "platform/physics/BodyState.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderPose.h"
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SwarmItem.h"
 #include "platform/physics/SweepCollector.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -27,16 +29,7 @@ btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 
-// A step longer than this is a teleport (a pooled object put back at its start), not a
-// flight through everything in between.
-constexpr float kMaxSweep = 10.0f;
-
 float MinOf(Vec3 v) { return std::min({v.x, v.y, v.z}); }
-
-btTransform WorldPose(const Collider& c) {
-    const Transform& t = *c.transform();
-    return ToBt(t.TransformPoint(c.center), t.rotation());
-}
 
 // The collider's pose in its body's frame, from the local transforms in between (no round
 // trip through world space, so a resting child keeps bit-identical local poses).
@@ -138,6 +131,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.state_ = std::make_unique<ColliderState>();
     c.state_->proxy.collider = &c;
     InsertByOrder(colliders_, &c);
+    pending_.push_back(&c);
     ++colliderCount_;
 }
 
@@ -145,6 +139,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.world_ != this) return;
     Detach(c);
     EraseByOrder(colliders_, &c);
+    std::erase(pending_, &c);
     uint64_t id = c.order_;
     std::erase_if(touching_, [&](const ContactPair& p) { return p.a == id || p.b == id; });
     c.state_.reset();
@@ -160,22 +155,31 @@ void PhysicsWorld::Add(RigidBody& b) {
     b.state_->proxy.body = &b;
     InsertByOrder(bodies_, &b);
     ++bodyCount_;
-    dirty_ = true;  // colliders below it now move with it
+    // Colliders below it may now move with it: only that subtree is looked at again.
+    walk_.assign(1, b.transform());
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        for (auto& comp : t->gameObject()->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) pending_.push_back(c);
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+    }
 }
 
 void PhysicsWorld::Remove(RigidBody& b) {
     if (b.world_ != this) return;
     BodyState& s = *b.state_;
-    std::vector<Collider*> members = s.solids;
-    members.insert(members.end(), s.followers.begin(), s.followers.end());
-    for (Collider* c : members) Detach(*c);
+    // Its colliders become static, or join a body further up, at the next step.
+    size_t first = pending_.size();
+    pending_.insert(pending_.end(), s.solids.begin(), s.solids.end());
+    pending_.insert(pending_.end(), s.followers.begin(), s.followers.end());
+    for (size_t i = first; i < pending_.size(); ++i) Detach(*pending_[i]);
     RemoveFromBullet(b);
     EraseByOrder(bodies_, &b);
     b.state_.reset();
     b.world_ = nullptr;
     b.velocity_ = b.angularVelocity_ = Vec3{};  // a reactivated body starts at rest
     --bodyCount_;
-    dirty_ = true;  // its colliders become static, or join a body further up
 }
 
 void PhysicsWorld::Add(WheelCollider& w) {
@@ -198,17 +202,25 @@ RigidBody* PhysicsWorld::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+bool PhysicsWorld::SwarmWanted(const ColliderState& s) const {
+    return s.trigger && !s.body && (s.proxy.groupBit & s.proxy.ignores);
+}
+
 void PhysicsWorld::ResolveAttachments() {
-    bool all = dirty_;
-    dirty_ = false;
-    for (Collider* c : colliders_) {
+    for (Collider* c : colliders_)
+        if (c->state_->attached && c->state_->trigger != c->isTrigger) pending_.push_back(c);
+    if (pending_.empty()) return;
+    // In creation order, as Bullet's own order of objects follows from it.
+    std::sort(pending_.begin(), pending_.end(), [](Collider* x, Collider* y) { return x->order() < y->order(); });
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    for (Collider* c : pending_) {
         ColliderState& s = *c->state_;
-        if (!all && s.attached && s.trigger == c->isTrigger) continue;
         RigidBody* body = FindBody(*c);
         if (s.attached && s.body == body && s.trigger == c->isTrigger) continue;
         Detach(*c);
         Attach(*c, body);
     }
+    pending_.clear();
 }
 
 void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
@@ -219,11 +231,20 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
     s.hasPrevious = false;
     s.child = -1;
     s.proxy = PhysicsProxy{&c, body, s.trigger, false};
+    s.groupVersion = ~uint64_t{0};
+    RefreshGroup(s.proxy, c.gameObject()->tag(), s.tag, s.groupVersion);
     s.halfExtents = c.ScaledHalfExtents();
     s.shape.reset(c.NewShape(s.halfExtents));
     if (body && !s.trigger) {
         body->state_->solids.push_back(&c);
         body->state_->compoundDirty = true;
+        return;
+    }
+    if (SwarmWanted(s)) {
+        s.swarm = true;
+        s.swept = false;
+        s.pose = WorldPose(c);
+        InsertByOrder(swarm_, &c);
         return;
     }
     s.object = std::make_unique<btCollisionObject>();
@@ -244,6 +265,10 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
 void PhysicsWorld::Detach(Collider& c) {
     ColliderState& s = *c.state_;
     if (!s.attached) return;
+    if (s.swarm) {
+        EraseByOrder(swarm_, &c);
+        s.swarm = false;
+    }
     if (s.object) {
         bt_->world.removeCollisionObject(s.object.get());
         s.object.reset();
@@ -439,27 +464,50 @@ void PhysicsWorld::RefreshShape(Collider& c, Vec3 halfExtents) {
         bs.retired.push_back(std::move(s.shape));
         s.shape = std::move(shape);
         bs.compoundDirty = true;
+    } else {
+        s.shape = std::move(shape);
     }
 }
 
 void PhysicsWorld::PushColliders(std::vector<Sweep>& sweeps) {
     for (Collider* c : colliders_) {
         ColliderState& s = *c->state_;
-        if (!s.object) continue;
+        if (!s.object && !s.swarm) continue;
         RefreshGroup(s.proxy, c->gameObject()->tag(), s.tag, s.groupVersion);
+        if (SwarmWanted(s) != s.swarm) {  // its tag, or what the tag ignores, changed
+            RigidBody* body = s.body;
+            Detach(*c);
+            Attach(*c, body);
+        }
         Vec3 h = c->ScaledHalfExtents();
         if (!(h == s.halfExtents)) RefreshShape(*c, h);
-        btTransform pose = WorldPose(*c);
+        btTransform pose;
+        if (const Transform& t = *c->transform(); !t.parent()) {  // WorldPose, keeping the matrix
+            Quat q = t.localRotation();
+            if (!s.hasBasis || !(q == s.basisRotation)) {
+                s.basis.setRotation(ToBt(q));
+                s.basisRotation = q;
+                s.hasBasis = true;
+            }
+            pose = btTransform(s.basis, ToBt(q * Scale(t.localScale(), c->center) + t.localPosition()));
+        } else {
+            pose = WorldPose(*c);
+        }
+        float moved = (pose.getOrigin() - s.previous.getOrigin()).length();
+        s.swept = s.hasPrevious && moved > MinOf(h) && moved <= kMaxSweep;
+        s.from = s.previous;
+        s.previous = pose;
+        s.hasPrevious = true;
+        if (s.swarm) {  // tested after the step, by SwarmPass
+            s.pose = pose;
+            continue;
+        }
         s.object->setWorldTransform(pose);
         if (!s.trigger) {
             s.object->setFriction(c->friction);
             s.object->setRestitution(c->bounciness);
         }
-        float moved = (pose.getOrigin() - s.previous.getOrigin()).length();
-        if (s.hasPrevious && moved > MinOf(h) && moved <= kMaxSweep)
-            sweeps.push_back({c, s.previous, pose, s.object.get(), &s.proxy});
-        s.previous = pose;
-        s.hasPrevious = true;
+        if (s.swept) sweeps.push_back({c, s.from, pose, s.object.get(), &s.proxy});
     }
 }
 
@@ -608,7 +656,7 @@ void PhysicsWorld::ReadBack() {
     }
 }
 
-void PhysicsWorld::FindTouching() {
+void PhysicsWorld::CollectManifolds() {
     btDispatcher& d = bt_->dispatcher;
     int n = d.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -625,6 +673,9 @@ void PhysicsWorld::FindTouching() {
             break;
         }
     }
+}
+
+void PhysicsWorld::FinishTouching() {
     std::sort(current_.begin(), current_.end());
     current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
     entries_.clear();
@@ -698,7 +749,9 @@ void PhysicsWorld::OnFixedStep(Engine& engine, float dt) {
     bt_->world.stepSimulation(dt, 0);  // exactly one step of dt
     ReadBack();
     UpdateWheels();
-    FindTouching();
+    CollectManifolds();
+    SwarmPass();  // swarm triggers against what they may meet, at the poses after the step
+    FinishTouching();
     Deliver(engine);
 }
 

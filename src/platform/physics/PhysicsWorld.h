@@ -26,6 +26,7 @@ class Collider;
 class RigidBody;
 class WheelCollider;
 struct BulletWorld;
+struct ColliderState;
 struct PhysicsProxy;
 
 class PhysicsWorld : public Subsystem {
@@ -68,6 +69,7 @@ public:
 
 private:
     struct Sweep;
+    struct SwarmItem;
     void ResolveAttachments();
     void Attach(Collider& c, RigidBody* body);
     void Detach(Collider& c);
@@ -81,7 +83,10 @@ private:
     void RunSweeps(std::vector<Sweep>& sweeps);
     void ReadBack();
     void UpdateWheels();
-    void FindTouching();
+    void CollectManifolds();
+    void SwarmPass();
+    void FinishTouching();
+    bool SwarmWanted(const ColliderState& s) const;
     void Deliver(Engine& engine);
     void DeliverTo(Engine& engine, Collider& self, Collider& other);
     bool Alive(Collider* c, Handle h) const;
@@ -98,9 +103,13 @@ private:
     std::vector<Collider*> colliders_;  // by creation order; null where one left
     std::vector<RigidBody*> bodies_;
     std::vector<WheelCollider*> wheels_;
+    std::vector<Collider*> swarm_;    // swarm triggers, by creation order (SwarmPass.cpp)
+    std::vector<Collider*> pending_;  // to (re)attach at the next step: new, or a body came or went
+    std::vector<Transform*> walk_;
+    std::vector<SwarmItem> swarmItems_;
+    std::vector<uint32_t> cellStart_, cellItems_, swarmFill_;  // the pass's grid of targets along one axis
     size_t colliderCount_ = 0, bodyCount_ = 0;
     uint64_t nextOrder_ = 1;
-    bool dirty_ = false;
     int sweepsLastStep_ = 0;
     std::vector<ContactPair> touching_, current_, entries_;
     std::vector<Sweep> sweeps_;  // kept across steps, like the lists below, to allocate once

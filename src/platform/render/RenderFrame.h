@@ -1,6 +1,7 @@
 #pragma once
 // Everything the renderer needs for one frame, as plain data. The scene layer fills it each frame;
 // the renderer never looks back at scene objects.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ struct UiCommand {
     UiText text;
 };
 
+// A picture over the whole window (a video over the camera), drawn after the 3D scene and
+// before the UI, scaled to cover the window and cropped to keep its aspect. rgba is
+// width*height*4 bytes, rows top first, and must stay valid until the frame is drawn.
+struct OverlayImage {
+    const std::vector<uint8_t>* rgba = nullptr;
+    int width = 0, height = 0;
+    float alpha = 1;
+};
+
 struct RenderFrame {
     // UI coordinate space; it is scaled to the renderer's target if the sizes differ.
     int width = 540, height = 960;
@@ -85,6 +95,7 @@ struct RenderFrame {
     std::vector<MeshInstance> meshes;
     std::vector<WorldText> texts;
     std::vector<Particle> particles;
+    std::vector<OverlayImage> overlays;  // in order, over the scene
     std::vector<UiCommand> ui;  // drawn in order, on top
 };
 

@@ -11,6 +11,7 @@
 #include "platform/render/FrameTarget.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshPass.h"
+#include "platform/render/OverlayPass.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/UiPass.h"
 #include "platform/render/WorldTextPass.h"
@@ -29,6 +30,7 @@ struct Renderer::Impl {
     MeshPass meshes;
     WorldTextPass worldText;
     ParticlePass particles;
+    OverlayPass overlays;
     UiPass ui;
     RenderStats stats;
 
@@ -68,7 +70,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         return false;
     }
     if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
-        !r.ui.Init()) {
+        !r.overlays.Init() || !r.ui.Init()) {
         Shutdown();
         return false;
     }
@@ -119,7 +121,11 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats.drawCalls += r.particles.Draw(frame, viewProj);
     stats.particles = static_cast<int>(frame.particles.size());
 
+    for (const OverlayImage& o : frame.overlays)
+        stats.drawCalls += r.overlays.Draw(o, r.target.Width(), r.target.Height());
+
     glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     r.ui.Begin(static_cast<float>(frame.width > 0 ? frame.width : tw),
                static_cast<float>(frame.height > 0 ? frame.height : th));
@@ -201,6 +207,7 @@ void Renderer::Shutdown() {
     r.meshes.Shutdown();
     r.worldText.Shutdown();
     r.particles.Shutdown();
+    r.overlays.Shutdown();
     r.ui.Shutdown();
     r.target.Destroy();
     if (r.atlasTexture) glDeleteTextures(1, &r.atlasTexture);

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's renderer: draws one RenderFrame (background gradient, lit instanced meshes, world
-// text, particles, then the UI on top) with OpenGL 3.3 core.
+// text, particles, full-window overlay pictures, then the UI on top) with OpenGL 3.3 core.
 //
 // The Renderer always draws into framebuffers it owns (4x multisampled when available, resolved
 // to a single-sample image after each frame); ReadPixels and SavePng read that image. The output

@@ -14,6 +14,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace gc {
 
@@ -76,6 +77,13 @@ void SceneRenderer::Walk(GameObject& o) {
         } else if (auto* p = dynamic_cast<ParticleBurst*>(comp)) {
             for (const auto& q : p->particles())
                 frame_.particles.push_back({q.position, q.size, q.color});
+        } else if (auto* video = dynamic_cast<VideoPlayer*>(comp)) {
+            // Asking for the picture is what decodes it, so only drawn frames pay for it.
+            if (video->targetCameraAlpha <= 0) continue;
+            render::OverlayImage img;
+            img.rgba = video->FrameForDrawing(img.width, img.height);
+            img.alpha = video->targetCameraAlpha;
+            if (img.rgba) frame_.overlays.push_back(img);
         }
     }
     for (Transform* child : o.transform().children()) Walk(*child->gameObject());
@@ -133,6 +141,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height) {
     frame_.meshes.clear();
     frame_.texts.clear();
     frame_.particles.clear();
+    frame_.overlays.clear();
     frame_.ui.clear();
     frame_.width = width;
     frame_.height = height;

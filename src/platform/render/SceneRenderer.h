@@ -1,6 +1,7 @@
 #pragma once
 // Turns the live scene into a RenderFrame: the main camera and its background, every active
-// mesh renderer, world label and particle, and the UI in draw order on top.
+// mesh renderer, world label and particle, the pictures of playing videos over them, and the UI
+// in draw order on top.
 #include <string>
 
 #include "platform/core/Engine.h"

@@ -1,4 +1,5 @@
 // Trigger entries: which pairs enter, when, in what order, and what they survive.
+#include <algorithm>
 #include <string>
 
 #include "PhysicsTestKit.h"
@@ -221,6 +222,59 @@ TEST_F(TriggerTest, IgnoredTagsNeverPairButStillMeetOthers) {
     for (TriggerLog* log : shotLogs) {
         ASSERT_EQ(log->entries.size(), 1u);
         EXPECT_EQ(log->entries[0].other, "Gate");
+    }
+}
+
+// Shots whose tag ignores itself stay out of Bullet and are tested by the world itself; what
+// they meet must not depend on that: turned boxes, spheres, a moving body, fast and slow.
+TEST_F(TriggerTest, SwarmShotsMeetWhatOrdinaryShotsMeet) {
+    auto run = [](bool swarm, float speed, bool boxShots) {
+        Engine engine;
+        PhysicsWorld world(engine);
+        world.SetGravity({0, 0, 0});
+        if (swarm) world.IgnoreTagPair("Shot", "Shot");
+        auto make = [&](const char* name, Vec3 at) {
+            GameObject* o = engine.CreateObject(name);
+            o->transform().SetPosition(at);
+            return o;
+        };
+        GameObject* turned = make("Turned", {0.3f, 0, 3});
+        turned->transform().SetRotation(Quat::Euler({0, 45, 30}));
+        AddLive<BoxCollider>(turned)->size = {1, 1, 0.2f};
+        auto* ball = AddLive<SphereCollider>(make("Ball", {0.1f, 0.1f, 6}));
+        ball->radius = 0.4f;
+        ball->isTrigger = true;
+        GameObject* sinking = make("Sinking", {0, 0.5f, 9});  // still across the shots' path when they come
+        AddLive<BoxCollider>(sinking);
+        AddLive<RigidBody>(sinking)->SetVelocity({0, -0.2f, 0});
+        std::vector<std::string> met;
+        for (float x : {-0.3f, 0.0f, 0.4f}) {
+            GameObject* shot = make("Shot", {x, 0, 0});
+            shot->SetTag("Shot");
+            if (boxShots) {
+                auto* b = AddLive<BoxCollider>(shot);
+                b->size = {0.3f, 0.3f, 0.3f};
+                b->isTrigger = true;
+            } else {
+                auto* c = AddLive<SphereCollider>(shot);
+                c->radius = 0.15f;
+                c->isTrigger = true;
+            }
+            shot->AddComponent<Mover>()->velocity = {0, 0, speed};
+            shot->AddComponent<TriggerLog>()->onEntry = [&met, x](Collider& other) {
+                if (other.gameObject()->name() != "Shot") met.push_back(std::to_string(x) + ">" + other.gameObject()->name());
+            };
+        }
+        for (int i = 0; i < static_cast<int>(14 / (speed * 0.02f)); ++i) engine.Frame(0.02f);
+        std::sort(met.begin(), met.end());
+        return met;
+    };
+    for (float speed : {5.0f, 60.0f})
+    for (bool boxShots : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed << (boxShots ? " box" : " sphere") << " shots");
+        std::vector<std::string> ordinary = run(false, speed, boxShots), swarm = run(true, speed, boxShots);
+        EXPECT_EQ(ordinary.size(), 9u);  // every shot meets all three
+        EXPECT_EQ(swarm, ordinary);
     }
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+// Plays a clip from assets/clips over the camera image. The clock is game time since Play, so
+// a paused game pauses the clip too. Play opens the file (cheap: no picture is decoded); the
+// picture is decoded only when the renderer asks for it, at most once per frame, so a run that
+// draws nothing never decodes. targetCameraAlpha is the opacity of the clip over the camera
+// image, for fades. A clip that ends without looping leaves its last picture in view until
+// Stop or deactivation; a clip that cannot be opened logs once and shows nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace gc {
+
+class VideoDecoder;
+
+class VideoPlayer : public Component {
+public:
+    static constexpr const char* kTypeName = "VideoPlayer";
+
+    std::string clip;              // asset name under assets/clips, e.g. "intro.mp4"
+    bool playOnAwake = true;       // plays when its object becomes active
+    bool loop = false;
+    float targetCameraAlpha = 1;   // 0..1
+
+    VideoPlayer();
+    ~VideoPlayer() override;
+    void Fields(FieldVisitor& v) override;
+    void OnActivated() override;
+    void OnDeactivated() override { Stop(); }
+
+    // Starts the clip from its beginning (again, if it was playing).
+    void Play();
+    void Stop();
+    // Playing and, unless looping, not yet past the clip's end.
+    bool isPlaying() const;
+    // Seconds into the clip: game time since Play, wrapped when looping, held at the end.
+    double time() const;
+    double clipLength() const;  // 0 until a clip has been opened
+
+    // The picture for the current time, RGBA rows top first; nullptr when nothing is in view.
+    const std::vector<uint8_t>* FrameForDrawing(int& width, int& height);
+    int decodeCount() const { return decodes_; }
+
+private:
+    double SinceStart() const;
+    std::string ClipPath() const;
+
+    std::unique_ptr<VideoDecoder> decoder_;
+    std::string openedPath_;
+    bool started_ = false;   // Play was called and Stop was not
+    double startTime_ = 0;
+    std::vector<uint8_t> rgba_;
+    bool hasPicture_ = false;
+    long long decodedFrame_ = -1;
+    int decodes_ = 0;
+};
+
+}  // namespace gc

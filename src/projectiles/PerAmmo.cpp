@@ -1,0 +1,14 @@
+#include "projectiles/PerAmmo.h"
+
+#include "platform/physics/Collider.h"
+#include "state/vocabulary.h"
+
+namespace game {
+
+void PerAmmo::OnTriggerEntry(gc::Collider& other) {
+    if (other.gameObject()->CompareTag(tag::kPixel)) {
+        // The explosion that would push pixels away is not built.
+    }
+}
+
+}  // namespace game

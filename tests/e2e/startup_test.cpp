@@ -1,0 +1,51 @@
+// The app's start: with no scene asked for, it plays the intro and then loads the game scene.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "support/GameDump.h"
+#include "support/RunGame.h"
+
+namespace gc::test {
+namespace {
+
+TEST(Startup, TheIntroPlaysForAboutFiveAndAHalfSecondsAndThenTheGameSceneIsIn) {
+    const std::string dir = TempDir("gatecrash-startup");
+    // 1/60 s frames: frame 300 is 5 s in, frame 400 well after the load at about 5.5 s.
+    RunResult r = RunGame({"--headless", "--data-dir", dir + "/data", "--frames", "400", "--dump-state",
+                           dir + "/dump.json", "--dump-frame", "300", "--dump-frame", "400", "--screenshot",
+                           dir + "/intro.png", "--screenshot-frame", "100"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // Frame 100 shows the clip over the camera: its warm top-right corner, not the navy title card.
+    int w = 0, h = 0, n = 0;
+    unsigned char* shot = stbi_load((dir + "/intro.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(shot, nullptr);
+    const unsigned char* corner = shot + (static_cast<size_t>(20) * w + (w - 20)) * 4;
+    EXPECT_GT(corner[0], 150);
+    EXPECT_GT(corner[0], corner[2] + 80) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+    stbi_image_free(shot);
+
+    const nlohmann::json intro = LoadDump(dir + "/dump-300.json");
+    EXPECT_EQ(intro["scene"], 0);
+    EXPECT_EQ(intro["sceneName"], "startup.json");
+    const auto& video = DumpFields(intro, "IntroVideo", "VideoPlayer");
+    ASSERT_FALSE(video.is_null());
+    const float alpha = video["targetCameraAlpha"];
+    EXPECT_GT(alpha, 0.0f) << "still fading";
+    EXPECT_LT(alpha, 1.0f);
+    EXPECT_FALSE(DumpObject(intro, "Player").is_object()) << "the game scene is not in yet";
+
+    const nlohmann::json game = LoadDump(dir + "/dump-400.json");
+    EXPECT_EQ(game["scene"], 1);
+    EXPECT_EQ(game["sceneName"], "game.json");
+    for (const char* path : {"Player", "LevelManager", "Canvas", "CameraRig/Main Camera"})
+        EXPECT_TRUE(DumpObject(game, path).is_object()) << path;
+    EXPECT_FALSE(DumpObject(game, "IntroVideo").is_object()) << "the start-up scene is gone";
+    EXPECT_EQ(DumpObject(game, "Services")["kept"], true) << "kept across the load";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -1,0 +1,56 @@
+"""Writes the start-up scene (build index 0): the intro video over a title card, then the game.
+
+Run: python3 tools/scenegen/startup.py   (rewrites assets/scenes/startup.json)
+
+The app starts here. VideoUI plays the clip at full opacity, fades it out (revealing the title
+card in the 3D view behind it) and loads the game scene at about 5.5 s. The loading screen
+with LevelLoader is the other way in: it stays inactive, and activating it loads the game
+scene in the background behind its fill bar instead. "Services" is kept alive across scene
+loads for objects that must live for the whole run.
+"""
+from scene import *
+
+NAVY = "#1e2a4a"
+AMBER = "#ffca28"
+
+
+def title_card():
+    # World text in front of the camera, drawn under the video, so the fade uncovers it. It
+    # stands where the clip's own lettering ends up, so the words stay put as the clip fades.
+    return obj("TitleCard", kids=[
+        label("GATECRASH", 0.58, AMBER, pos=(0, 1.15, 0), name="Title"),
+        label("GET READY", 0.35, "#fff4a0", pos=(0, -0.45, 0), name="Subtitle")])
+
+
+def loading_screen():
+    path = "Canvas/LoadingScreen"
+    return obj("LoadingScreen", active=False,
+               comps=[stretch(), image(NAVY),
+                      comp("LevelLoader", LoadingScreen=path, FillBar=f"{path}/Bar/Fill")],
+               kids=[
+                   obj("Title", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 200)),
+                                       text("GATECRASH", 130, AMBER, shadow=True)]),
+                   obj("Bar", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -100), (700, 50)),
+                                     image("#ffffff33", cornerRadius=25)],
+                       kids=[obj("Fill", comps=[stretch(), image(AMBER, fillMethod="Horizontal", fillAmount=0,
+                                                                 cornerRadius=25, raycastTarget=False)])]),
+                   obj("Caption", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -190), (700, 80)),
+                                         text("loading...", 48, "#b0bec5")])])
+
+
+def scene():
+    objs = [
+        obj("Main Camera", tag="MainCamera", pos=(0, 0, -10),
+            comps=[comp("Camera", fieldOfView=60, backgroundTop=NAVY, backgroundBottom="#3a3f8f")]),
+        title_card(),
+        obj("IntroVideo", comps=[
+            comp("VideoPlayer", clip="intro.mp4", playOnAwake=False, loop=False, targetCameraAlpha=1),
+            comp("VideoUI", videoPlayer="IntroVideo")]),
+        obj("Canvas", comps=[comp("Canvas")], kids=[loading_screen()]),
+        obj("Services", comps=[comp("DontDestroy", dontDestroyObjects=["Services"])]),
+    ]
+    write("scenes/startup.json", {"objects": objs})
+
+
+if __name__ == "__main__":
+    scene()

@@ -1,7 +1,7 @@
 // A short storm on the engine, against the counts of the flat-array reference (limit-storm)
-// for the same seed. Trajectories part within a few hundred frames (our trigger entries come
-// a step after the overlap begins), so hits get the benchmark's 2 % and the few kills a
-// small absolute margin; what does not depend on overlap timing must match exactly.
+// for the same seed. Trajectories part within a few hundred frames (float against double,
+// swept bullets), so hits get the benchmark's 2 % and the few kills a small absolute margin;
+// what does not depend on overlap timing must match exactly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

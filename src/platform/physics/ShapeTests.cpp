@@ -27,7 +27,7 @@ btScalar BoxDistance2(const btVector3& p, const btVector3& h) {
 // coordinate crosses a face plane; each piece has its minimum in closed form.
 bool SegmentNearBox(const btVector3& p0, const btVector3& p1, const btVector3& h, btScalar r) {
     const btVector3 d = p1 - p0;
-    btScalar ts[8];
+    btScalar ts[16];  // 8 are used; GCC 12 at -O3 warns that std::sort may read up to 16
     int n = 0;
     ts[n++] = 0;
     ts[n++] = 1;

@@ -44,7 +44,7 @@ gc::Sequence CoinCollect::MoveCoin(gc::Ref<gc::GameObject> obj, gc::Vec3 startPo
         gc::GameObject* coin = obj.Get();
         if (!coin) co_return;  // removed by someone else mid-flight
         p += speed * gc::Time::deltaTime();
-        coin->transform().SetPosition(gc::Lerp(startPos, endPos, gc::Clamp01(p)));
+        coin->transform().SetPosition(p >= 1 ? endPos : gc::Lerp(startPos, endPos, gc::Clamp01(p)));
         // A fresh shrink every step: each starts from the scale reached so far.
         gc::Tween::ScaleTo(coin->transform(), 0.0f, kShrinkSeconds);
         co_await gc::EndOfFrame();

@@ -2,7 +2,8 @@
 // The vehicle, and the hub of a running level: the counters and flags that bullets, gates,
 // enemies, the level manager and the UI read and write through PlayerManager::instance.
 // Per frame it fires, eases the camera, keeps the vehicle in the lane, follows the pointer
-// with its animation and wheels, and starts the sequences that decide the level.
+// with its animation and wheels, and starts the sequences that decide the level. Pick-ups that
+// enter its trigger are taken in PlayerManagerPickups.cpp.
 #include <vector>
 
 #include "platform/core/Engine.h"

@@ -109,7 +109,7 @@ protected:
     gc::UiText* label = nullptr;
 
     // The manager's object is made inactive so its creation runs once the fields are set.
-    explicit CoinsManagerTest(int maxCoins = 3) {
+    CoinsManagerTest() {
         engine.time().timeScale = 1;
         managerObject = engine.CreateObject("CoinsManager");
         managerObject->SetActive(false);
@@ -122,7 +122,7 @@ protected:
         manager->animatedCoinTemplate = coin;
         manager->target = engine.CreateObject("Target");
         manager->target->transform().SetPosition({3, 9, 0});
-        manager->maxCoins = maxCoins;
+        manager->maxCoins = 3;
         manager->minAnimDuration = 0.5f;
         manager->maxAnimDuration = 0.9f;
         manager->easeType = gc::Easing::Linear;
@@ -169,7 +169,9 @@ TEST_F(CoinsManagerTest, NothingIsSentForNoCoinsAndWithoutSpreadCoinsStartAtTheP
     manager->AddCoins({1, 2, 0}, 2);
     for (int i = 0; i < 3; ++i) {
         gc::GameObject* c = managerObject->transform().GetChild(i)->gameObject();
-        if (c->activeSelf()) EXPECT_EQ(c->transform().position(), (gc::Vec3{1, 2, 0}));
+        if (c->activeSelf()) {
+            EXPECT_EQ(c->transform().position(), (gc::Vec3{1, 2, 0}));
+        }
     }
     EXPECT_EQ(Active(), 2);
 }

@@ -13,6 +13,7 @@
 #include "enemies/SpawnRight.h"
 #include "level/DontDestroy.h"
 #include "level/LevelLoader.h"
+#include "level/LevelLabel.h"
 #include "level/LevelManager.h"
 #include "level/LoadingProgres.h"
 #include "level/UIManager.h"
@@ -42,6 +43,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::Spawn3>();
     ComponentRegistry::Register<game::Meteor>();
     ComponentRegistry::Register<game::LevelManager>();
+    ComponentRegistry::Register<game::LevelLabel>();
     ComponentRegistry::Register<game::UIManager>();
     ComponentRegistry::Register<game::inputData>();
     ComponentRegistry::Register<game::LoadingProgres>();

@@ -294,6 +294,8 @@ def ui():
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)),
                                  image("#ff9800", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("Title", comps=[stretch(), text("Level complete!", 76, shadow=True)])]),
+            obj("LevelNumber", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (600, 60)), text("LEVEL 1", 46, NAVY),
+                                      comp("LevelLabel")]),
             obj("CoinCounter", pos=(0, 330, 0), scale=0.23, comps=[rect(size=(400, 400)),
                                                                 image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
                 kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),

@@ -1,0 +1,30 @@
+// The win card names the level it ends, read when the card is shown.
+#include <gtest/gtest.h>
+
+#include "level/LevelLabel.h"
+#include "platform/store/SettingsStore.h"
+
+namespace game {
+namespace {
+
+TEST(LevelLabel, ShowsTheStoredLevelEachTimeItsObjectIsShown) {
+    gc::SettingsStore store;
+    gc::StoredSettings::Bind(&store);
+    gc::Engine engine;
+    gc::GameObject* panel = engine.CreateObject("Panel");
+    panel->SetActive(false);
+    gc::GameObject* o = engine.CreateObject("Level", &panel->transform());
+    auto* text = o->AddComponent<gc::UiText>();
+    o->AddComponent<LevelLabel>();
+    gc::StoredSettings::SetInt(key::kLevelCount, 4);
+    panel->SetActive(true);
+    EXPECT_EQ(text->text, "LEVEL 4");
+    panel->SetActive(false);
+    gc::StoredSettings::SetInt(key::kLevelCount, 5);
+    panel->SetActive(true);
+    EXPECT_EQ(text->text, "LEVEL 5");
+    gc::StoredSettings::Bind(nullptr);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,7 +1,6 @@
 #include "player/PlayerManager.h"
 
 #include "effects/CoinCollect.h"
-#include "platform/data/JsonFieldReader.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Camera.h"
@@ -78,8 +77,7 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("coinCollect", coinCollect);
     v("confetti", confetti);
     v("final", final);
-    // A count of this run only: state dumps show it, scene files cannot set it.
-    if (!dynamic_cast<gc::JsonFieldReader*>(&v)) v("goldSayi", goldSayi);
+    v.State("goldSayi", goldSayi);  // a count of this run only
     v("money", money);
     v("finalCoinUI", finalCoinUI);
     v("finalCoin", finalCoin);

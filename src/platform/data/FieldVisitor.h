@@ -69,6 +69,13 @@ public:
     // A reference that names an asset (a template or material) instead of a scene object.
     template <class T>
     void Asset(const char* name, Ref<T>& field);
+    // Run-time state: copied into clones and shown in state dumps, but never read from scene
+    // data (a scene file that names it is refused as naming an unknown field).
+    template <class T>
+    void State(const char* name, T& field) {
+        if (!readsSceneData()) (*this)(name, field);
+    }
+    virtual bool readsSceneData() const { return false; }
 };
 
 template <class T>

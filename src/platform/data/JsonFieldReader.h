@@ -44,6 +44,7 @@ public:
     void Visit(const char* name, Quat& v) override { Read(name, v, gc::ReadEuler); }
     void Visit(const char* name, Color& v) override { Read(name, v, gc::ReadColor); }
     void VisitEnum(const char* name, int& v, const EnumNames& names) override;
+    bool readsSceneData() const override { return true; }
     void VisitRef(const char* name, RefField ref) override;
     void VisitList(const char* name, ListAccess& list) override;
 

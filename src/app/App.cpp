@@ -1,10 +1,11 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppRuntime.h"
 #include "app/InputScript.h"
@@ -12,174 +13,213 @@
 #include "app/Replay.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace gc {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 bool IsNumber(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Prints a refusal or a failed step the way every step of the app does.
+int Fail(const std::string& err, int code) {
+    std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
+    return code;
+}
+
 }  // namespace
 
-int RunApp(int argc, char** argv) {
+// Everything one run holds between its steps. Declaration order is teardown order in reverse:
+// the window (and its GL context) goes before the runtime and the engine.
+struct App::State {
     AppOptions opt;
-    if (auto code = ParseOptions(argc, argv, opt)) return *code;
-
     ReplayFeed replay;
+    InputScript script;
+    Engine engine;
+    AppRuntime runtime{engine};
+    Window window;
+    ReplayRecorder recorder;
+    std::unique_ptr<RecordingFeed> recording;
+
+    bool windowed = false;
+    long long frames = -1;  // -1: until the window closes
+    long long frame = 0;    // the last frame run
+    long long shotFrame = -1;
+    bool dumpAtEnd = false;
+    bool screenshotTaken = false;
+    int exitCode = 0;
+    Clock::time_point last;
+    double slowest = 0, total = 0;
+
+    std::optional<int> LoadInputs();
+    std::optional<int> StartRuntime();
+    std::optional<int> OpenWindow();
+    std::optional<int> LoadScene();
+    std::optional<int> ConnectInput();
+    void PlanFrames();
+    void WriteFrameOutputs();
+    void Report(bool ok, const std::string& err) {
+        if (!ok) exitCode = Fail(err, 1);
+    }
+};
+
+App::App() : s_(std::make_unique<State>()) {}
+App::~App() = default;
+
+// A replay brings its own seed and screen size; an input script is checked once the scene is in.
+std::optional<int> App::State::LoadInputs() {
     std::string err;
     if (!opt.replay.empty()) {
-        if (!replay.Load(opt.replay, &err)) {
-            std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-            return 2;
-        }
+        if (!replay.Load(opt.replay, &err)) return Fail(err, 2);
         opt.seed = replay.seed();
         opt.width = replay.width();
         opt.height = replay.height();
     }
-    InputScript script;
-    if (!opt.input.empty() && !script.Load(opt.input, &err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        return 2;
-    }
+    if (!opt.input.empty() && !script.Load(opt.input, &err)) return Fail(err, 2);
+    return std::nullopt;
+}
 
-    Engine engine;
-    AppRuntime runtime(engine);
+std::optional<int> App::State::StartRuntime() {
     RuntimeConfig cfg;
     cfg.dataDir = ResolveDataDir(opt);
     cfg.seed = opt.seed;
     cfg.width = opt.width;
     cfg.height = opt.height;
     cfg.sound = !opt.headless && !opt.mute;
-    if (!runtime.Start(cfg, &err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        return 2;
-    }
+    std::string err;
+    if (!runtime.Start(cfg, &err)) return Fail(err, 2);
+    return std::nullopt;
+}
 
-    // The scene: a build index or a file; by default the start-up scene (build index 0), which
-    // plays the intro and then loads the game scene.
+std::optional<int> App::State::OpenWindow() {
+    std::string err;
+    windowed = !opt.headless;
+    if (windowed && !window.Open(opt.width, opt.height, &err)) return Fail(err, 1);
+    bool wantPictures = windowed || !opt.screenshot.empty();
+    if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
+                                              windowed ? window.height() : opt.height, &err))
+        return Fail(err, 1);
+    return std::nullopt;
+}
+
+// The scene: a build index or a file; by default the start-up scene (build index 0), which
+// plays the intro and then loads the game scene.
+std::optional<int> App::State::LoadScene() {
     int sceneIndex = 0;
     std::string sceneFile;
     if (!opt.scene.empty()) {
         if (IsNumber(opt.scene)) sceneIndex = std::atoi(opt.scene.c_str());
         else sceneFile = opt.scene;
     }
-
-    Window window;
-    bool windowed = !opt.headless;
-    if (windowed && !window.Open(opt.width, opt.height, &err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        return 1;
-    }
-    bool wantPictures = windowed || !opt.screenshot.empty();
-    if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
-                                              windowed ? window.height() : opt.height, &err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        return 1;
-    }
-
+    std::string err;
     bool loaded = sceneFile.empty() ? engine.LoadSceneNow(sceneIndex, &err)
                                     : engine.LoadSceneFileNow(sceneFile, &err);
-    if (!loaded) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        return 2;
-    }
+    if (!loaded) return Fail(err, 2);
     if (!opt.input.empty()) {
-        auto locate = [&](const std::string& path, Vec2& c) { return runtime.LocateUi(path, c); };
-        if (!script.Validate(locate, &err)) {
-            std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-            return 2;
-        }
+        auto locate = [this](const std::string& path, Vec2& c) { return runtime.LocateUi(path, c); };
+        if (!script.Validate(locate, &err)) return Fail(err, 2);
         script.SetLocator(locate);
     }
+    return std::nullopt;
+}
 
-    // Stored only once the run is known to start: a refused start changes nothing stored.
-    for (const StoredValue& v : opt.set) runtime.Store(v.key, v.type, v.value);
-
+// The input comes from a replay, a script, the bot or the window, and is recorded if asked.
+std::optional<int> App::State::ConnectInput() {
     InputFeed* feed = nullptr;
     if (!opt.replay.empty()) feed = &replay;
     else if (!opt.input.empty()) feed = &script;
     else if (opt.autoplay) feed = runtime.Autoplay();
     else if (windowed) feed = &window;
-    ReplayRecorder recorder;
-    std::unique_ptr<RecordingFeed> recording;
     if (!opt.record.empty()) {
-        if (!recorder.Open(opt.record, opt.seed, opt.width, opt.height, &err)) {
-            std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-            return 2;
-        }
+        std::string err;
+        if (!recorder.Open(opt.record, opt.seed, opt.width, opt.height, &err)) return Fail(err, 2);
         recording = std::make_unique<RecordingFeed>(feed, &recorder);
         feed = recording.get();
     }
     engine.SetInputFeed(feed);
     engine.input().screenWidth = windowed ? window.width() : opt.width;
     engine.input().screenHeight = windowed ? window.height() : opt.height;
+    return std::nullopt;
+}
 
-    long long frames = opt.frames;
-    if (frames < 0 && !windowed) frames = opt.replay.empty() ? 600 : static_cast<long long>(replay.frameCount());
-    long long shotFrame = opt.screenshotFrame >= 0 ? opt.screenshotFrame : frames;
+void App::State::PlanFrames() {
+    frames = opt.frames;
+    if (frames < 0 && !windowed)
+        frames = opt.replay.empty() ? 600 : static_cast<long long>(replay.frameCount());
+    shotFrame = opt.screenshotFrame >= 0 ? opt.screenshotFrame : frames;
     // Without --dump-frame the dump is of the last frame run, however the run ends.
-    std::vector<long long> dumpFrames = opt.dumpFrames;
-    bool dumpAtEnd = !opt.dumpState.empty() && dumpFrames.empty();
-    bool screenshotTaken = false;
-    int exitCode = 0;
+    dumpAtEnd = !opt.dumpState.empty() && opt.dumpFrames.empty();
+    last = Clock::now();
+}
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double slowest = 0, total = 0;
-    for (long long f = 1; frames < 0 || f <= frames; ++f) {
-        float dt = 1.0f / 60.0f;
-        if (windowed) {
-            if (!window.Pump()) break;
-            if (window.resized()) runtime.Resize(window.width(), window.height());
-            auto now = Clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-        bool drawThisFrame = windowed || (f == shotFrame && !opt.screenshot.empty());
-        runtime.SetDrawing(drawThisFrame);
-        auto t0 = Clock::now();
-        engine.Frame(dt);
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        total += ms;
-        slowest = std::max(slowest, ms);
-        if (windowed) window.Swap();
-        if (f == shotFrame && !opt.screenshot.empty()) {
-            if (!runtime.SaveScreenshot(opt.screenshot, &err)) {
-                std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-                exitCode = 1;
-            }
-            screenshotTaken = true;
-        }
-        for (long long d : dumpFrames)
-            if (d == f && !runtime.DumpState(opt.dumpState, dumpFrames.size() > 1 ? f : -1, &err)) {
-                std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-                exitCode = 1;
-            }
-        if (!opt.quitOnLog.empty() && runtime.LoggedSinceLastFrame(opt.quitOnLog)) break;
-        if (engine.quitRequested()) break;
+std::optional<int> App::Start(int argc, char** argv) {
+    State& s = *s_;
+    if (auto code = ParseOptions(argc, argv, s.opt)) return code;
+    if (auto code = s.LoadInputs()) return code;
+    if (auto code = s.StartRuntime()) return code;
+    if (auto code = s.OpenWindow()) return code;
+    if (auto code = s.LoadScene()) return code;
+    // Stored only once the run is known to start: a refused start changes nothing stored.
+    for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
+    if (auto code = s.ConnectInput()) return code;
+    s.PlanFrames();
+    return std::nullopt;
+}
+
+// The screenshot and the state dumps that belong to the frame just run.
+void App::State::WriteFrameOutputs() {
+    std::string err;
+    if (frame == shotFrame && !opt.screenshot.empty()) {
+        Report(runtime.SaveScreenshot(opt.screenshot, &err), err);
+        screenshotTaken = true;
     }
-    if (dumpAtEnd && !runtime.DumpState(opt.dumpState, -1, &err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        exitCode = 1;
+    const std::vector<long long>& dumpFrames = opt.dumpFrames;
+    for (long long d : dumpFrames)
+        if (d == frame) Report(runtime.DumpState(opt.dumpState, dumpFrames.size() > 1 ? frame : -1, &err), err);
+}
+
+bool App::Frame() {
+    State& s = *s_;
+    if (s.frames >= 0 && s.frame >= s.frames) return false;
+    float dt = 1.0f / 60.0f;
+    if (s.windowed) {
+        if (!s.window.Pump()) return false;
+        if (s.window.resized()) s.runtime.Resize(s.window.width(), s.window.height());
+        auto now = Clock::now();
+        dt = std::min(0.1f, std::chrono::duration<float>(now - s.last).count());
+        s.last = now;
     }
-    if (!opt.screenshot.empty() && !screenshotTaken && runtime.SaveScreenshot(opt.screenshot, &err) == false) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        exitCode = 1;
+    ++s.frame;
+    bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty());
+    s.runtime.SetDrawing(drawThisFrame);
+    auto t0 = Clock::now();
+    s.engine.Frame(dt);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    s.total += ms;
+    s.slowest = std::max(s.slowest, ms);
+    if (s.windowed) s.window.Swap();
+    s.WriteFrameOutputs();
+    if (!s.opt.quitOnLog.empty() && s.runtime.LoggedSinceLastFrame(s.opt.quitOnLog)) return false;
+    return !s.engine.quitRequested();
+}
+
+int App::Stop() {
+    State& s = *s_;
+    std::string err;
+    if (s.dumpAtEnd) s.Report(s.runtime.DumpState(s.opt.dumpState, -1, &err), err);
+    if (!s.opt.screenshot.empty() && !s.screenshotTaken)
+        s.Report(s.runtime.SaveScreenshot(s.opt.screenshot, &err), err);
+    s.engine.AppQuit();
+    s.runtime.Stop();
+    if (!s.opt.record.empty()) s.Report(s.recorder.Close(&err), err);
+    if (s.opt.bench) {
+        long long n = std::max<long long>(1, s.engine.time().frameCount);
+        std::printf("bench frames=%lld mean_ms=%.4f worst_ms=%.4f\n", n, s.total / n, s.slowest);
     }
-    engine.AppQuit();
-    runtime.Stop();
-    if (!opt.record.empty() && !recorder.Close(&err)) {
-        std::fprintf(stderr, "gatecrash: %s\n", err.c_str());
-        exitCode = 1;
-    }
-    if (opt.bench) {
-        long long n = std::max<long long>(1, engine.time().frameCount);
-        std::printf("bench frames=%lld mean_ms=%.4f worst_ms=%.4f\n", n, total / n, slowest);
-    }
-    return exitCode;
+    return s.exitCode;
 }
 
 }  // namespace gc

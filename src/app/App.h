@@ -1,5 +1,29 @@
 #pragma once
-// The application: command line, engine set-up, the window or headless loop.
+// The application: command line, engine set-up, the window or headless run. A run is three steps
+// so that a loop of the platform's own (a desktop loop, or the browser's animation frames) can
+// drive it: Start once, Frame until it returns false, then Stop.
+#include <memory>
+#include <optional>
+
 namespace gc {
+
+class App {
+public:
+    App();
+    ~App();
+    // nullopt once the run has started; otherwise the exit code of a refused start.
+    std::optional<int> Start(int argc, char** argv);
+    // Runs one frame; false once the run is over (frame count reached, window closed, quit).
+    bool Frame();
+    // Writes what the run leaves behind (dumps, screenshot, recording) and returns the exit code.
+    int Stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Runs the app to its end with the platform's loop.
 int RunApp(int argc, char** argv);
+
 }  // namespace gc

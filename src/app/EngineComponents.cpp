@@ -8,6 +8,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Lifetime.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleBurst.h"
 #include "platform/scene/SkyTint.h"
@@ -33,6 +34,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<TextLabel3D>();
     ComponentRegistry::Register<ParticleBurst>();
     ComponentRegistry::Register<Spinner>();
+    ComponentRegistry::Register<Lifetime>();
     ComponentRegistry::Register<SkyTint>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Animator>();

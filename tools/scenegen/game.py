@@ -8,6 +8,16 @@ FFFD = "\ufffd"
 
 # ---------------------------------------------------------------- templates and resources
 
+# A released split piece outlives its bullet and nothing else ends it: its own lifetime, or
+# leaving the lane (past the far end or over a wall), whichever comes first.
+PIECE_LIFETIME = 2.5
+LANE_AREA = ([-8, -6, -2], [8, 36, 2])
+
+
+def piece_end():
+    return comp("Lifetime", seconds=PIECE_LIFETIME, areaMin=LANE_AREA[0], areaMax=LANE_AREA[1])
+
+
 def bullet_template(name, tag, color_mat):
     # The bullet and its group of four (switched on by gates) and two split pieces.
     group = []
@@ -20,13 +30,15 @@ def bullet_template(name, tag, color_mat):
         pieces.append(obj(f"Piece{i + 1}", tag=tag, active=False, pos=(x, 0, 0), scale=0.28,
                           comps=[mesh("Sphere", color_mat), sphere(0.5, trigger=True),
                                  body(mass=0.1, gravity=False),
-                                 comp("BulletControllerv2", speed=14)]))
+                                 comp("BulletControllerv2", speed=14), piece_end()]))
+    # Gates switch on children 0 to 3 by index: the group comes first.
     return obj(name, tag=tag, scale=1,
                comps=[comp("BulletController", speed=22, ammo1=f"{name}/Piece1", ammo2=f"{name}/Piece2"),
                       sphere(0.2, trigger=True)],
-               kids=[obj("Core", scale=0.42, comps=[mesh("Sphere", color_mat)]),
-                     obj("Trail", pos=(0, -0.35, 0), scale=(0.22, 0.5, 0.22), comps=[mesh("Cylinder", "BulletTrail")])]
-               + group + pieces)
+               kids=group
+               + [obj("Core", scale=0.42, comps=[mesh("Sphere", color_mat)]),
+                  obj("Trail", pos=(0, -0.35, 0), scale=(0.22, 0.5, 0.22), comps=[mesh("Cylinder", "BulletTrail")])]
+               + pieces)
 
 
 def pickup(name, tag, mat, glyph, glyph_color="#ffffff", shape="Cylinder"):

@@ -40,9 +40,11 @@ void ReachCannon(gc::Behaviour& block, gc::Collider& cannon) {
     gc::Log::Write("gameover");
     PlayerManager& pm = *PlayerManager::instance;
     pm.isFail = true;
-    UIManager& ui = *UIManager::instance;
-    ui.failPanel->SetActive(true);
-    ui.inGame->SetActive(false);
+    // A scene without the game's UI (a sandbox) skips the panels; the rest of the loss goes on.
+    if (UIManager* ui = UIManager::instance.Get()) {
+        ui->failPanel->SetActive(true);
+        ui->inGame->SetActive(false);
+    }
     block.StartSequence(seq::kColorChange, gc::SequenceArg{static_cast<gc::Component*>(&cannon)});
     block.StartSequence(seq::kRigidChange);
     SwerveMovement::instance->swerveSpeed = 0;

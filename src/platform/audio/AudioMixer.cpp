@@ -25,6 +25,7 @@ int AudioMixer::Play(AudioClip clip, float volume, bool loop) {
     slot->loop = loop;
     slot->playing = true;
     slot->id = nextId_;
+    slot->captureId = capture_ ? capture_->Play(slot->clip, slot->volume, loop) : 0;
     slot->startOrder = startCounter_++;
     nextId_ = nextId_ == 0x7fffffff ? 1 : nextId_ + 1;
     return slot->id;
@@ -36,6 +37,7 @@ void AudioMixer::Stop(int id) {
     std::lock_guard lock(mutex_);
     for (auto& v : voices_)
         if (v.id == id) {
+            if (capture_ && v.playing) capture_->Stop(v.captureId);
             v.playing = false;
             released = std::move(v.clip);
         }
@@ -44,6 +46,7 @@ void AudioMixer::Stop(int id) {
 void AudioMixer::StopAll() {
     std::array<AudioClip, kMaxVoices> released;
     std::lock_guard lock(mutex_);
+    if (capture_) capture_->StopAll();
     for (size_t i = 0; i < voices_.size(); ++i) {
         voices_[i].playing = false;
         released[i] = std::move(voices_[i].clip);
@@ -65,6 +68,14 @@ int AudioMixer::PlayingCount() const {
 
 void AudioMixer::SetMasterVolume(float volume) {
     master_.store(std::clamp(volume, 0.f, 1.f), std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    if (capture_) capture_->SetMasterVolume(volume);
+}
+
+void AudioMixer::SetCapture(AudioMixer* capture) {
+    std::lock_guard lock(mutex_);
+    capture_ = capture;
+    if (capture_) capture_->SetMasterVolume(MasterVolume());
 }
 
 void AudioMixer::Mix(float* out, int frames) {

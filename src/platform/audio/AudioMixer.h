@@ -31,6 +31,11 @@ public:
     // Writes `frames` interleaved L/R samples, clamped to -1..1.
     void Mix(float* stereoOut, int frames);
 
+    // A second mixer that is told of every Play, Stop and volume change from now on, so a
+    // recording can mix the same sounds on a clock of its own, apart from the sound device.
+    // It keeps its own voices (a full one takes over its own oldest). nullptr detaches it.
+    void SetCapture(AudioMixer* capture);
+
 private:
     struct Voice {
         AudioClip clip;
@@ -39,6 +44,7 @@ private:
         bool loop = false;
         bool playing = false;
         int id = 0;
+        int captureId = 0;
         unsigned startOrder = 0;
     };
 
@@ -47,6 +53,7 @@ private:
     int nextId_ = 1;
     unsigned startCounter_ = 0;
     std::atomic<float> master_{1.f};
+    AudioMixer* capture_ = nullptr;  // guarded by mutex_
 };
 
 }  // namespace gc

@@ -39,6 +39,7 @@ struct VideoDecoder::State {
     double timeBase = 0;
     int64_t startPts = 0;
     double duration = 0;
+    double frameRate = 0;
     bool hasCurrent = false;
     bool hasAhead = false;
     bool flushed = false;  // the decoder was told the input ended
@@ -130,6 +131,8 @@ bool VideoDecoder::Open(const std::string& path, std::string* error) {
         s->duration = static_cast<double>(st->duration) * s->timeBase;
     else if (s->format->duration != AV_NOPTS_VALUE && s->format->duration > 0)
         s->duration = static_cast<double>(s->format->duration) / AV_TIME_BASE;
+    if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0) s->frameRate = av_q2d(st->avg_frame_rate);
+    else if (st->r_frame_rate.num > 0 && st->r_frame_rate.den > 0) s->frameRate = av_q2d(st->r_frame_rate);
     s->packet = av_packet_alloc();
     s->current = av_frame_alloc();
     s->ahead = av_frame_alloc();
@@ -141,6 +144,7 @@ bool VideoDecoder::Open(const std::string& path, std::string* error) {
 void VideoDecoder::Close() { s_.reset(); }
 bool VideoDecoder::IsOpen() const { return s_ != nullptr; }
 double VideoDecoder::Duration() const { return s_ ? s_->duration : 0; }
+double VideoDecoder::FrameRate() const { return s_ ? s_->frameRate : 0; }
 int VideoDecoder::Width() const { return s_ ? s_->codec->width : 0; }
 int VideoDecoder::Height() const { return s_ ? s_->codec->height : 0; }
 double VideoDecoder::FrameTime() const { return s_ && s_->hasCurrent ? s_->Seconds(s_->current) : 0; }

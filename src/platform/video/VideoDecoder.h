@@ -21,6 +21,7 @@ public:
     bool IsOpen() const;
 
     double Duration() const;  // seconds, 0 when closed
+    double FrameRate() const;  // frames per second as the file states it, 0 when closed
     int Width() const;
     int Height() const;
 

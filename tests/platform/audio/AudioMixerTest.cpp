@@ -81,5 +81,30 @@ TEST(AudioMixer, AFullMixerGivesTheOldestVoiceToTheNewSound) {
     EXPECT_EQ(m.PlayingCount(), AudioMixer::kMaxVoices);
 }
 
+TEST(AudioMixer, ACaptureMixerHearsTheSameSoundsOnItsOwnClock) {
+    AudioMixer device, capture;
+    device.SetMasterVolume(0.5f);
+    device.SetCapture(&capture);
+    EXPECT_FLOAT_EQ(capture.MasterVolume(), 0.5f);
+    int loop = device.Play(Constant(0.4f, 100), 1.f, true);
+    device.Play(Constant(0.2f, 10), 1.f, false);
+    // The device end runs ahead; the capture is not moved by it.
+    Mixed(device, 50);
+    auto first = Mixed(capture, 4);
+    for (float s : first) EXPECT_FLOAT_EQ(s, 0.3f);
+    Mixed(capture, 6);
+    for (float s : Mixed(capture, 4)) EXPECT_FLOAT_EQ(s, 0.2f) << "the one-shot ended after 10 samples";
+    device.Stop(loop);
+    for (float s : Mixed(capture, 4)) EXPECT_FLOAT_EQ(s, 0.f);
+    device.Play(Constant(0.4f, 100), 1.f, true);
+    device.SetMasterVolume(1.f);
+    for (float s : Mixed(capture, 4)) EXPECT_FLOAT_EQ(s, 0.4f);
+    device.StopAll();
+    EXPECT_EQ(capture.PlayingCount(), 0);
+    device.SetCapture(nullptr);
+    device.Play(Constant(0.4f, 100), 1.f, true);
+    EXPECT_EQ(capture.PlayingCount(), 0) << "detached";
+}
+
 }  // namespace
 }  // namespace gc

@@ -1,0 +1,53 @@
+#pragma once
+// Writes an MP4 clip from RGBA pictures and stereo float sound. Open does everything that can
+// fail up front (file, container, codecs), so a bad path or a codec that will not open is known
+// before the first picture; the encoding itself runs on a thread of its own behind a bounded
+// queue, so the frame loop only hands pictures over.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gc {
+
+struct VideoEncoderSettings {
+    std::string path;
+    int width = 540;  // the clip's size; pictures of another size are scaled to it
+    int height = 960;
+    int fps = 30;
+    int soundRate = 0;  // samples per second of the stereo sound; 0: a clip without sound
+    // Mpeg4 picks MPEG-4 Part 2 even when H.264 is available.
+    enum class Codec { Best, Mpeg4 } codec = Codec::Best;
+    // Windowed runs must not stall the game: with the queue full a picture is dropped and the
+    // previous one shown again in its place. Headless runs wait instead.
+    bool dropWhenBehind = false;
+};
+
+class VideoEncoder {
+public:
+    VideoEncoder();
+    ~VideoEncoder();  // closes, ignoring errors
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // One line in *error on failure; nothing is left behind on disk then.
+    bool Open(const VideoEncoderSettings& settings, std::string* error);
+    bool IsOpen() const;
+    // The next picture of the clip: w*h*4 bytes, rows top first.
+    void AddPicture(std::vector<uint8_t> rgba, int w, int h);
+    // The previous picture again (the game drew nothing new in that slot).
+    void RepeatPicture();
+    // Interleaved L/R samples at the settings' sound rate; ignored in a clip without sound.
+    void AddSound(const float* stereo, int frames);
+    // Finishes the file. False with one line when anything failed while encoding or writing.
+    bool Close(std::string* error);
+
+    const char* codecName() const;  // "h264" or "mpeg4" once open
+    int droppedPictures() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace gc

@@ -11,6 +11,7 @@
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/VideoRecording.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
 
@@ -40,6 +41,7 @@ struct App::State {
     InputScript script;
     Engine engine;
     AppRuntime runtime{engine};
+    VideoRecording video;  // taps the runtime's sound, so it goes first
     Window window;
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
@@ -57,6 +59,7 @@ struct App::State {
     std::optional<int> LoadInputs();
     std::optional<int> StartRuntime();
     std::optional<int> OpenWindow();
+    std::optional<int> OpenVideo();
     std::optional<int> LoadScene();
     std::optional<int> ConnectInput();
     void PlanFrames();
@@ -98,10 +101,26 @@ std::optional<int> App::State::OpenWindow() {
     std::string err;
     windowed = !opt.headless;
     if (windowed && !window.Open(opt.width, opt.height, &err)) return Fail(err, 1);
-    bool wantPictures = windowed || !opt.screenshot.empty();
+    bool wantPictures = windowed || !opt.screenshot.empty() || !opt.recordVideo.empty();
     if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
                                               windowed ? window.height() : opt.height, &err))
         return Fail(err, 1);
+    return std::nullopt;
+}
+
+// The clip is opened before the scene loads: a path or codec that fails refuses the run before
+// anything of it has happened.
+std::optional<int> App::State::OpenVideo() {
+    if (opt.recordVideo.empty()) return std::nullopt;
+    VideoRecording::Setup setup;
+    setup.path = opt.recordVideo;
+    setup.fps = opt.videoFps;
+    setup.width = windowed ? window.width() : opt.width;
+    setup.height = windowed ? window.height() : opt.height;
+    setup.sound = opt.mute ? nullptr : &runtime.mixer();
+    setup.windowed = windowed;
+    std::string err;
+    if (!video.Open(setup, &err)) return Fail(err, 2);
     return std::nullopt;
 }
 
@@ -161,6 +180,7 @@ std::optional<int> App::Start(int argc, char** argv) {
     if (auto code = s.LoadInputs()) return code;
     if (auto code = s.StartRuntime()) return code;
     if (auto code = s.OpenWindow()) return code;
+    if (auto code = s.OpenVideo()) return code;
     if (auto code = s.LoadScene()) return code;
     // Stored only once the run is known to start: a refused start changes nothing stored.
     for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
@@ -193,13 +213,14 @@ bool App::Frame() {
         s.last = now;
     }
     ++s.frame;
-    bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty());
+    bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
     s.runtime.SetDrawing(drawThisFrame);
     auto t0 = Clock::now();
     s.engine.Frame(dt);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     s.total += ms;
     s.slowest = std::max(s.slowest, ms);
+    s.video.AfterFrame(dt, [&s](std::vector<uint8_t>& rgba, int& w, int& h) { return s.runtime.ReadPicture(rgba, w, h); });
     if (s.windowed) s.window.Swap();
     s.WriteFrameOutputs();
     if (!s.opt.quitOnLog.empty() && s.runtime.LoggedSinceLastFrame(s.opt.quitOnLog)) return false;
@@ -213,6 +234,7 @@ int App::Stop() {
     if (!s.opt.screenshot.empty() && !s.screenshotTaken)
         s.Report(s.runtime.SaveScreenshot(s.opt.screenshot, &err), err);
     s.engine.AppQuit();
+    if (s.video.active()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();
     if (!s.opt.record.empty()) s.Report(s.recorder.Close(&err), err);
     if (s.opt.bench) {

@@ -147,6 +147,12 @@ bool AppRuntime::SaveScreenshot(const std::string& path, std::string* err) {
     return true;
 }
 
+bool AppRuntime::ReadPicture(std::vector<uint8_t>& rgba, int& w, int& h) {
+    return impl_->renderer && impl_->renderer->ReadPixels(rgba, w, h);
+}
+
+AudioMixer& AppRuntime::mixer() { return impl_->audio->mixer(); }
+
 bool AppRuntime::DumpState(const std::string& path, long long frame, std::string* err) {
     std::string out = path;
     if (frame >= 0) {

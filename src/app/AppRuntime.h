@@ -3,12 +3,16 @@
 // disk, physics, tweens, UI, sound, the registry of components and scripts, the assets and, when
 // pictures are wanted, the renderer. The app and the end-to-end tests both start the game
 // through it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
 namespace gc {
+
+class AudioMixer;
 
 struct RuntimeConfig {
     std::string dataDir;  // empty: an in-memory store, no event file
@@ -31,6 +35,10 @@ public:
     void SetDrawing(bool on);
     void Resize(int width, int height);
     bool SaveScreenshot(const std::string& path, std::string* err);
+    // The picture of the last drawn frame, RGBA, top row first.
+    bool ReadPicture(std::vector<uint8_t>& rgba, int& w, int& h);
+    // Every sound of the run goes through it, with or without a device.
+    AudioMixer& mixer();
     // frame >= 0 writes <path> with "-<frame>" before its extension.
     bool DumpState(const std::string& path, long long frame, std::string* err);
     // The centre of the UI element at an object path, in screen pixels (origin bottom-left).

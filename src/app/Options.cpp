@@ -96,6 +96,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
     app.add_option("--record", o.record, "Write every frame's input to this replay file")->check(kOutputFile);
+    app.add_option("--record-video", o.recordVideo, "Record the run as an MP4 clip (with its sound unless muted)")
+        ->check(kOutputFile);
+    app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
     app.add_flag("--autoplay", o.autoplay, "Let the built-in bot play");

@@ -24,6 +24,8 @@ struct AppOptions {
     int height = 960;
     bool mute = false;
     std::string record;
+    std::string recordVideo;
+    int videoFps = 30;
     std::string replay;
     std::string input;
     std::string dumpState;

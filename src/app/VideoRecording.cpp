@@ -1,0 +1,69 @@
+#include "app/VideoRecording.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioDevice.h"
+
+namespace gc {
+
+namespace {
+// Slack for the float frame time adding up: 1/60 s frames must land on 1/30 s exactly.
+constexpr double kSlack = 1e-6;
+}  // namespace
+
+VideoRecording::~VideoRecording() {
+    if (sound_) sound_->SetCapture(nullptr);
+}
+
+bool VideoRecording::Open(const Setup& setup, std::string* err) {
+    VideoEncoderSettings set;
+    set.path = setup.path;
+    // yuv420p halves the colour planes: the clip keeps even sides.
+    set.width = setup.width & ~1;
+    set.height = setup.height & ~1;
+    set.fps = setup.fps;
+    set.soundRate = setup.sound ? AudioDevice::kSampleRate : 0;
+    set.dropWhenBehind = setup.windowed;
+    if (!encoder_.Open(set, err)) return false;
+    fps_ = setup.fps;
+    sound_ = setup.sound;
+    if (sound_) sound_->SetCapture(&capture_);
+    return true;
+}
+
+bool VideoRecording::WantsPicture() const {
+    return active() && static_cast<double>(pictures_) / fps_ <= clock_ + kSlack;
+}
+
+void VideoRecording::AfterFrame(float dt, const ReadPicture& read) {
+    if (!active()) return;
+    long long due = 0;
+    while (static_cast<double>(pictures_ + due) / fps_ <= clock_ + kSlack) ++due;
+    if (due > 0) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (read(rgba, w, h)) encoder_.AddPicture(std::move(rgba), w, h);
+        else encoder_.RepeatPicture();
+        for (long long i = 1; i < due; ++i) encoder_.RepeatPicture();
+        pictures_ += due;
+    }
+    clock_ += dt;
+    if (sound_) {
+        const long long total = std::llround(clock_ * AudioDevice::kSampleRate);
+        const int frames = static_cast<int>(total - samples_);
+        if (frames > 0) {
+            mix_.resize(static_cast<size_t>(frames) * 2);
+            capture_.Mix(mix_.data(), frames);
+            encoder_.AddSound(mix_.data(), frames);
+            samples_ = total;
+        }
+    }
+}
+
+bool VideoRecording::Close(std::string* err) {
+    if (sound_) sound_->SetCapture(nullptr);
+    sound_ = nullptr;
+    return encoder_.Close(err);
+}
+
+}  // namespace gc

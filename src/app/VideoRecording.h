@@ -1,0 +1,48 @@
+#pragma once
+// --record-video: which frames of the run become pictures of the clip, and the run's sound.
+// The clip runs on the loop's own clock (1/60 s a frame headless, the measured frame time in a
+// window), so it plays at the speed the run went; a frame slower than the clip's rate shows
+// again in the slots it covered. Sound is mixed from a capture of the run's mixer, the frame's
+// time's worth each frame, so it never depends on a sound device.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/video/VideoEncoder.h"
+
+namespace gc {
+
+class VideoRecording {
+public:
+    struct Setup {
+        std::string path;
+        int fps = 30;
+        int width = 0, height = 0;
+        AudioMixer* sound = nullptr;  // nullptr: a silent clip
+        bool windowed = false;
+    };
+    using ReadPicture = std::function<bool(std::vector<uint8_t>& rgba, int& w, int& h)>;
+
+    ~VideoRecording();
+    bool Open(const Setup& setup, std::string* err);
+    bool active() const { return encoder_.IsOpen(); }
+    // True when the frame about to run gives the clip a picture, so it must be drawn.
+    bool WantsPicture() const;
+    // After a frame of dt seconds: its picture, read only when due, and its sound.
+    void AfterFrame(float dt, const ReadPicture& read);
+    bool Close(std::string* err);
+
+private:
+    VideoEncoder encoder_;
+    AudioMixer capture_;
+    AudioMixer* sound_ = nullptr;
+    int fps_ = 30;
+    double clock_ = 0;        // seconds of the run before the coming frame
+    long long pictures_ = 0;  // pictures given to the clip so far
+    long long samples_ = 0;   // sound frames given so far
+    std::vector<float> mix_;
+};
+
+}  // namespace gc

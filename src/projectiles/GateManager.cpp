@@ -22,7 +22,7 @@ void GateManager::Bind(gc::Bindings& b) {
     b.Seq(seq::kSetActive.data(), &GateManager::SetActive);
     b.Seq(seq::kSetActive1.data(), &GateManager::SetActive1);
     b.Seq(seq::kSetActive2.data(), &GateManager::SetActive2);
-    // "SetActive3" is deliberately left unbound: a factor-two gate leaves the bullet alone.
+    b.Seq(seq::kSetActive3.data(), &GateManager::SetActive3);
 }
 
 void GateManager::OnCreate() { instance = this; }
@@ -85,6 +85,7 @@ void GateManager::ShowFactor(const char* label) { texts->text = label; }
 gc::Sequence GateManager::SetActive(gc::Component* other) { return SwitchOnChildren(other, 4); }
 gc::Sequence GateManager::SetActive1(gc::Component* other) { return SwitchOnChildren(other, 3); }
 gc::Sequence GateManager::SetActive2(gc::Component* other) { return SwitchOnChildren(other, 2); }
+gc::Sequence GateManager::SetActive3(gc::Component* other) { return SwitchOnChildren(other, 1); }
 
 gc::Sequence GateManager::SwitchOnChildren(gc::Component* other, int count) {
     // Held by handle: the bullet may be gone by the time the wait is over.

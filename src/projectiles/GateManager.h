@@ -19,7 +19,7 @@ public:
     bool x5 = false;  // four children on entry
     bool x4 = false;  // three
     bool x3 = false;  // two
-    bool x2 = false;  // only scene data sets it; the sequence it names does not exist
+    bool x2 = false;  // only scene data sets it, and only for "Bullet1" bullets
     bool split = false;  // not used
     int ammo = 20;       // not used
     gc::Ref<gc::GameObject> bullet;  // not used
@@ -42,6 +42,7 @@ public:
     gc::Sequence SetActive(gc::Component* other);   // factor five: children 0-3
     gc::Sequence SetActive1(gc::Component* other);  // factor four: children 0-2
     gc::Sequence SetActive2(gc::Component* other);  // factor three: children 0-1
+    gc::Sequence SetActive3(gc::Component* other);  // factor two: child 0, so one bullet makes two
 
 private:
     // The seven tag tests of a trigger entry, on the entering collider.

@@ -2,11 +2,14 @@
 // gate, in a small scene: the vehicle's state, one gate and bullets with four inactive children.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
+#include "app/AppRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/TextLabel3D.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
@@ -162,10 +165,12 @@ TEST_F(GateTest, FactorsSwitchOnTheirChildGroupAfterTwoTenthsOfASecond) {
     }
 }
 
-TEST_F(GateTest, ADisarmedOrFactorTwoGateAndOtherTagsLeaveTheBulletAlone) {
+TEST_F(GateTest, ADisarmedGateAndOtherTagsLeaveTheBulletAloneAndFactorTwoDoublesOnlyFastOnes) {
     Arm(false, false, false, /*x2=*/true);
     gc::GameObject* fast = Bullet("Bullet1");
     Enter(*gateObject, *fast);
+    gc::GameObject* slowAtTwo = Bullet("Bullet");
+    Enter(*gateObject, *slowAtTwo);
 
     Arm(true, true, true);
     gate->GateFalse();
@@ -177,7 +182,9 @@ TEST_F(GateTest, ADisarmedOrFactorTwoGateAndOtherTagsLeaveTheBulletAlone) {
     Enter(*gateObject, *other);
 
     Frames(kFramesToGroup + 2);
-    EXPECT_EQ(ActiveChildren(*fast), 0);
+    EXPECT_EQ(ActiveChildren(*fast), 1);
+    EXPECT_TRUE(ChildActive(*fast, 0));
+    EXPECT_EQ(ActiveChildren(*slowAtTwo), 0);
     EXPECT_EQ(ActiveChildren(*slow), 0);
     EXPECT_EQ(ActiveChildren(*other), 0);
     EXPECT_EQ(gate->RunningSequenceCount(), 0);
@@ -236,6 +243,63 @@ TEST_F(GateTest, TheSplitGateRemovesFastBulletsOnceTwoTriplePickUpsAreTaken) {
         EXPECT_EQ(!b, c.removed);
         if (b) engine.Destroy(b.Get());
     }
+}
+
+// The shipped bullet templates through a gate of each factor: a factor-two gate can only be
+// armed by scene data, and the running game clears it, so this is where it is counted.
+TEST(GateOnShippedBullets, EachFactorMakesThatManyBulletsOfOne) {
+    gc::Engine engine;
+    gc::AppRuntime runtime{engine};
+    std::string err;
+    ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
+    engine.time().timeScale = 1.2f;
+    gc::GameObject* vehicle = engine.CreateObject("Vehicle");
+    vehicle->SetActive(false);
+    PlayerManager::instance = vehicle->AddComponent<PlayerManager>();
+    gc::GameObject* gateObject = engine.CreateObject("Gate");
+    auto* gate = gateObject->AddComponent<GateManager>();
+    gate->transformGate = gateObject;
+    gate->texts = engine.CreateObject("Factor", &gateObject->transform())->AddComponent<gc::TextLabel3D>();
+    engine.Frame(kFrame);
+
+    // Active objects with the bullet's tag in its tree: the bullet and its switched-on group.
+    auto bullets = [](const gc::GameObject& b) {
+        int n = 0;
+        std::function<void(const gc::GameObject&)> walk = [&](const gc::GameObject& o) {
+            n += o.activeInHierarchy() && o.CompareTag(b.tag()) ? 1 : 0;
+            for (gc::Transform* c : o.transform().children()) walk(*c->gameObject());
+        };
+        walk(b);
+        return n;
+    };
+    const struct {
+        const char* tmpl;
+        bool x5, x4, x3, x2;
+        int bullets;
+    } cases[] = {{"Bullet1", false, false, false, true, 2}, {"Bullet", false, false, false, true, 1},
+                 {"Bullet", false, false, true, false, 3},  {"Bullet1", false, false, true, false, 3},
+                 {"Bullet", false, true, false, false, 4},  {"Bullet1", false, true, false, false, 4},
+                 {"Bullet", true, false, false, false, 5},  {"Bullet1", true, false, false, false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tmpl) + " x5=" + std::to_string(c.x5) + " x4=" + std::to_string(c.x4) +
+                     " x3=" + std::to_string(c.x3) + " x2=" + std::to_string(c.x2));
+        gate->x5 = c.x5;
+        gate->x4 = c.x4;
+        gate->x3 = c.x3;
+        gate->x2 = c.x2;
+        gc::GameObject* tmpl = engine.LoadTemplate(c.tmpl);
+        ASSERT_NE(tmpl, nullptr);
+        gc::GameObject* b = engine.Clone(*tmpl, {0, 0, 0});
+        ASSERT_EQ(bullets(*b), 1);
+        engine.DeliverTriggerEntry(*gateObject, *b->GetComponent<gc::Collider>());
+        for (int i = 0; i < kFramesToGroup; ++i) engine.Frame(kFrame);
+        EXPECT_EQ(bullets(*b), c.bullets);
+        engine.Destroy(b);
+        engine.Frame(kFrame);
+    }
+    PlayerManager::instance = nullptr;
+    GateManager::instance = nullptr;
+    runtime.Stop();
 }
 
 }  // namespace

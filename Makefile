@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps build play test test-asan bench bench-storm fmt clean
+.PHONY: deps build play test test-asan bench bench-storm bench-game fmt clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,10 @@ include tests/fuzz/Makefile.inc
 # Our engine against the flat-array floor and Godot 3 on the "storm" workload.
 bench-storm: build
 	@bench/storm/run
+
+# The game's frame times, memory and start-up against their goals, into bench/results/latest.md.
+bench-game: build
+	@bench/game/run
 
 fmt:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppRuntime.h"
+#include "app/FrameStats.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Replay.h"
@@ -54,7 +55,7 @@ struct App::State {
     bool screenshotTaken = false;
     int exitCode = 0;
     Clock::time_point last;
-    double slowest = 0, total = 0;
+    FrameStats stats;  // --bench
 
     std::optional<int> LoadInputs();
     std::optional<int> StartRuntime();
@@ -211,6 +212,8 @@ bool App::Frame() {
         auto now = Clock::now();
         dt = std::min(0.1f, std::chrono::duration<float>(now - s.last).count());
         s.last = now;
+        // A benchmark does the same work per frame however fast the machine is.
+        if (s.opt.bench) dt = 1.0f / 60.0f;
     }
     ++s.frame;
     bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
@@ -218,10 +221,14 @@ bool App::Frame() {
     auto t0 = Clock::now();
     s.engine.Frame(dt);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    s.total += ms;
-    s.slowest = std::max(s.slowest, ms);
     s.video.AfterFrame(dt, [&s](std::vector<uint8_t>& rgba, int& w, int& h) { return s.runtime.ReadPicture(rgba, w, h); });
+    auto t1 = Clock::now();
     if (s.windowed) s.window.Swap();
+    if (s.opt.bench) {
+        s.runtime.FinishDrawing();  // time the pixels, not just the commands
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+        s.stats.Add(ms, s.runtime.DrawCallsLastFrame(), s.runtime.StateChangesLastFrame());
+    }
     s.WriteFrameOutputs();
     if (!s.opt.quitOnLog.empty() && s.runtime.LoggedSinceLastFrame(s.opt.quitOnLog)) return false;
     return !s.engine.quitRequested();
@@ -237,10 +244,7 @@ int App::Stop() {
     if (s.video.active()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();
     if (!s.opt.record.empty()) s.Report(s.recorder.Close(&err), err);
-    if (s.opt.bench) {
-        long long n = std::max<long long>(1, s.engine.time().frameCount);
-        std::printf("bench frames=%lld mean_ms=%.4f worst_ms=%.4f\n", n, s.total / n, s.slowest);
-    }
+    if (s.opt.bench) std::printf("%s\n", s.stats.Line().c_str());
     return s.exitCode;
 }
 

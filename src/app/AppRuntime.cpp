@@ -124,6 +124,20 @@ bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* e
 
 void AppRuntime::SetDrawing(bool on) { impl_->draw.enabled = on; }
 
+void AppRuntime::FinishDrawing() {
+    if (impl_->renderer && impl_->draw.enabled) impl_->renderer->Finish();
+}
+
+int AppRuntime::DrawCallsLastFrame() const {
+    const Impl& m = *impl_;
+    return m.renderer && m.draw.enabled ? m.renderer->Stats().drawCalls : -1;
+}
+
+int AppRuntime::StateChangesLastFrame() const {
+    const Impl& m = *impl_;
+    return m.renderer && m.draw.enabled ? m.renderer->Stats().stateChanges : -1;
+}
+
 void AppRuntime::Resize(int width, int height) {
     if (impl_->renderer) impl_->renderer->Resize(width, height);
     impl_->engine.input().screenWidth = width;

@@ -33,6 +33,11 @@ public:
     // Headless pictures go to an offscreen EGL context; windowed ones to the current window.
     bool StartDrawing(bool window, int width, int height, std::string* err);
     void SetDrawing(bool on);
+    // Waits until the GL has finished the frame's pixels (for timing).
+    void FinishDrawing();
+    // The renderer's counts for the last frame, or -1 when this frame was not drawn.
+    int DrawCallsLastFrame() const;
+    int StateChangesLastFrame() const;
     void Resize(int width, int height);
     bool SaveScreenshot(const std::string& path, std::string* err);
     // The picture of the last drawn frame, RGBA, top row first.

@@ -1,5 +1,7 @@
 #include "platform/render/BackgroundPass.h"
 
+#include "platform/render/GlState.h"
+
 namespace gc::render {
 namespace {
 
@@ -36,16 +38,15 @@ int BackgroundPass::Draw(Color top, Color bottom, int targetHeight) {
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return 0;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    gl::Enable(GL_DEPTH_TEST, false);
+    gl::Enable(GL_BLEND, false);
+    gl::Enable(GL_CULL_FACE, false);
     program_.Use();
     glUniform3f(uTop_, top.r, top.g, top.b);
     glUniform3f(uBottom_, bottom.r, bottom.g, bottom.b);
     glUniform1f(uHeight_, static_cast<float>(targetHeight > 0 ? targetHeight : 1));
-    glBindVertexArray(vao_);
+    gl::BindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/render/GlState.h"
 #include "platform/render/MeshGeometry.h"
 
 namespace gc::render {
@@ -178,7 +179,7 @@ int MeshPass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
     Gather(frame);
     if (instances_.empty()) return 0;
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BindArrayBuffer(instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, instances_.size() * sizeof(Instance), instances_.data());
 
@@ -190,41 +191,34 @@ int MeshPass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
     glUniform3f(uAmbient_, frame.ambient.r, frame.ambient.g, frame.ambient.b);
     glUniform3f(uCamera_, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    gl::Enable(GL_DEPTH_TEST, true);
+    gl::DepthFunc(GL_LESS);
     int calls = 0;
     bool blending = false;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gl::Enable(GL_BLEND, false);
+    gl::DepthMask(true);
     for (const Batch& batch : batches_) {
         if (batch.translucent && !blending) {
             blending = true;
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
+            gl::Enable(GL_BLEND, true);
+            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl::DepthMask(false);
         }
         DrawBatch(batch);
         ++calls;
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
+    gl::DepthMask(true);
+    gl::Enable(GL_CULL_FACE, false);
     return calls;
 }
 
 void MeshPass::DrawBatch(const Batch& batch) {
     const Mesh& mesh = meshes_[static_cast<int>(batch.kind)];
-    if (mesh.closed) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
-    glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::Enable(GL_CULL_FACE, mesh.closed);  // culls back faces, GL's default
+    gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    gl::BindVertexArray(mesh.vao);
+    gl::BindArrayBuffer(instanceVbo_);
+    gl::Note();  // the instance layout below
     const size_t base = static_cast<size_t>(batch.first) * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c) {
         glVertexAttribPointer(

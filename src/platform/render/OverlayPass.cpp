@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/render/GlState.h"
+
 namespace gc::render {
 namespace {
 
@@ -47,7 +49,7 @@ bool OverlayPass::Init() {
 }
 
 void OverlayPass::Upload(const OverlayImage& image) {
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    gl::BindTexture2D(texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (image.width != texW_ || image.height != texH_) {
         texW_ = image.width;
@@ -62,7 +64,6 @@ int OverlayPass::Draw(const OverlayImage& image, int targetW, int targetH) {
     if (!image.rgba || need == 0 || image.rgba->size() < need || image.alpha <= 0 || targetW <= 0 ||
         targetH <= 0)
         return 0;
-    glActiveTexture(GL_TEXTURE0);
     Upload(image);
     // Aspect fill: the axis on which the picture is relatively longer is cropped.
     const float target = static_cast<float>(targetW) / targetH;
@@ -70,18 +71,16 @@ int OverlayPass::Draw(const OverlayImage& image, int targetW, int targetH) {
     const float sx = picture > target ? target / picture : 1.0f;
     const float sy = picture > target ? 1.0f : picture / target;
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Enable(GL_DEPTH_TEST, false);
+    gl::Enable(GL_CULL_FACE, false);
+    gl::Enable(GL_BLEND, true);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.Use();
     glUniform2f(uScale_, sx, sy);
     glUniform1f(uAlpha_, std::min(1.0f, image.alpha));
     glUniform1i(uImage_, 0);
-    glBindVertexArray(vao_);
+    gl::BindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
     return 1;
 }
 

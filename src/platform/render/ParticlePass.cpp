@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/render/GlState.h"
+
 namespace gc::render {
 namespace {
 
@@ -79,17 +81,16 @@ int ParticlePass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
     Vec3 right = Cross(frame.cameraUp, fwd).Normalized();
     Vec3 up = Cross(fwd, right);
 
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BindVertexArray(vao_);
+    gl::BindArrayBuffer(instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, instances_.size() * sizeof(Instance), instances_.data());
     program_.Use();
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
     glUniform3f(uRight_, right.x, right.y, right.z);
     glUniform3f(uUp_, up.x, up.y, up.z);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-    glBindVertexArray(0);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/FontAtlas.h"
 #include "platform/render/FrameTarget.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlState.h"
 #include "platform/render/MeshPass.h"
 #include "platform/render/OverlayPass.h"
 #include "platform/render/ParticlePass.h"
@@ -97,10 +98,12 @@ void Renderer::Draw(const RenderFrame& frame) {
     const float tw = static_cast<float>(r.target.Width()),
                 th = static_cast<float>(r.target.Height());
 
+    gl::Reset();
     r.target.BindForDrawing();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    gl::Note(4);  // the target, its viewport, scissor and colour mask
+    gl::DepthMask(true);
     stats.drawCalls += r.background.Draw(frame.clearTop, frame.clearBottom, r.target.Height());
 
     const Mat4 viewProj = frame.proj * frame.view;
@@ -109,24 +112,24 @@ void Renderer::Draw(const RenderFrame& frame) {
 
     // Labels and particles test against the meshes but leave depth alone. Labels win depth ties
     // with the face they are printed on.
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -4);
+    gl::Enable(GL_DEPTH_TEST, true);
+    gl::DepthMask(false);
+    gl::Enable(GL_BLEND, true);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Enable(GL_POLYGON_OFFSET_FILL, true);
+    gl::PolygonOffset(-1, -4);
     stats.drawCalls += r.worldText.Draw(frame, viewProj, r.font, r.atlasTexture);
     stats.worldGlyphs = r.worldText.GlyphCount();
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl::Enable(GL_POLYGON_OFFSET_FILL, false);
     stats.drawCalls += r.particles.Draw(frame, viewProj);
     stats.particles = static_cast<int>(frame.particles.size());
 
     for (const OverlayImage& o : frame.overlays)
         stats.drawCalls += r.overlays.Draw(o, r.target.Width(), r.target.Height());
 
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::Enable(GL_DEPTH_TEST, false);
+    gl::Enable(GL_BLEND, true);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     r.ui.Begin(static_cast<float>(frame.width > 0 ? frame.width : tw),
                static_cast<float>(frame.height > 0 ? frame.height : th));
     for (const UiCommand& c : frame.ui) {
@@ -144,11 +147,13 @@ void Renderer::Draw(const RenderFrame& frame) {
     }
     stats.uiGlyphs = r.ui.GlyphCount();
     stats.drawCalls += r.ui.Flush(r.atlasTexture, r.font.AtlasWidth(), r.font.AtlasHeight());
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gl::Enable(GL_BLEND, false);
+    gl::DepthMask(true);
 
     r.target.Resolve();
+    gl::Note(r.target.Samples() > 0 ? 2 : 1);
     if (r.output == RenderOutput::Window) {
+        gl::Note(2);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, r.target.Width(), r.target.Height(), 0, 0, r.target.Width(),
                           r.target.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -156,6 +161,7 @@ void Renderer::Draw(const RenderFrame& frame) {
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.target.ResolvedFbo());
     }
+    stats.stateChanges = gl::Changes();
     r.drawn = true;
 }
 
@@ -195,6 +201,10 @@ bool Renderer::SavePng(const std::string& path) {
         return false;
     }
     return true;
+}
+
+void Renderer::Finish() {
+    if (impl_->ready) glFinish();
 }
 
 float Renderer::MeasureText(std::string_view utf8, float pixelSize) const {

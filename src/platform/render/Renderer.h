@@ -24,6 +24,7 @@ enum class RenderOutput { Offscreen, Window };
 
 struct RenderStats {
     int drawCalls = 0;
+    int stateChanges = 0;  // GL state set per frame: programs, buffers, textures, switches
     int meshInstances = 0;
     int worldGlyphs = 0;
     int uiGlyphs = 0;
@@ -47,6 +48,8 @@ class Renderer {
     // The last drawn frame, RGBA, top row first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h);
     bool SavePng(const std::string& path);
+    // Blocks until every command given so far has been carried out (glFinish), for timing.
+    void Finish();
     // Width in pixels of the widest line when drawn at pixelSize (see UiText::pixelSize).
     float MeasureText(std::string_view utf8, float pixelSize) const;
     void Shutdown();

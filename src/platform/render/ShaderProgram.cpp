@@ -1,6 +1,7 @@
 #include "platform/render/ShaderProgram.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlState.h"
 
 namespace gc::render {
 namespace {
@@ -51,6 +52,8 @@ bool ShaderProgram::Build(std::string_view name, const char* vertexSource,
     }
     return true;
 }
+
+void ShaderProgram::Use() const { gl::UseProgram(id_); }
 
 void ShaderProgram::Destroy() {
     if (id_) glDeleteProgram(id_);

@@ -10,7 +10,7 @@ namespace gc::render {
 class ShaderProgram {
   public:
     bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource);
-    void Use() const { glUseProgram(id_); }
+    void Use() const;  // through the state cache
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     GLuint Id() const { return id_; }
     void Destroy();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/render/GlState.h"
 #include "platform/render/GlyphCoverage.h"
 #include "platform/render/QuadIndices.h"
 
@@ -203,9 +204,9 @@ void UiPass::AddText(const UiText& t, const FontAtlas& font) {
 int UiPass::Flush(GLuint atlasTexture, int atlasW, int atlasH) {
     if (vertices_.empty()) return 0;
     size_t quads = vertices_.size() / 4;
-    glBindVertexArray(vao_);
+    gl::BindVertexArray(vao_);
     EnsureQuadIndices(quads, indexQuads_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BindArrayBuffer(vbo_);
     glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
 
@@ -213,10 +214,8 @@ int UiPass::Flush(GLuint atlasTexture, int atlasW, int atlasH) {
     glUniform2f(uScreen_, width_, height_);
     glUniform1i(uAtlas_, 0);
     glUniform2f(uAtlasSize_, static_cast<float>(atlasW), static_cast<float>(atlasH));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::BindTexture2D(atlasTexture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     vertices_.clear();
     return 1;
 }

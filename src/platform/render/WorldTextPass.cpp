@@ -1,5 +1,7 @@
 #include "platform/render/WorldTextPass.h"
 
+#include "platform/render/GlState.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -106,9 +108,9 @@ int WorldTextPass::Draw(const RenderFrame& frame, const Mat4& viewProj, const Fo
     if (vertices_.empty()) return 0;
 
     size_t quads = vertices_.size() / 4;
-    glBindVertexArray(vao_);
+    gl::BindVertexArray(vao_);
     EnsureQuadIndices(quads, indexQuads_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BindArrayBuffer(vbo_);
     glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
 
@@ -117,10 +119,8 @@ int WorldTextPass::Draw(const RenderFrame& frame, const Mat4& viewProj, const Fo
     glUniform1i(uAtlas_, 0);
     glUniform2f(uAtlasSize_, static_cast<float>(font.AtlasWidth()),
                 static_cast<float>(font.AtlasHeight()));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::BindTexture2D(atlasTexture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     return 1;
 }
 

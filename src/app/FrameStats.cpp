@@ -1,0 +1,51 @@
+#include "app/FrameStats.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gc {
+
+void FrameStats::Add(double ms, int drawCalls, int stateChanges) {
+    ms_.push_back(ms);
+    if (drawCalls >= 0) {
+        draws_ += drawCalls;
+        states_ += std::max(stateChanges, 0);
+        ++drawnFrames_;
+    }
+}
+
+double FrameStats::PeakRssMb() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // KB on Linux
+}
+
+std::string FrameStats::Line(size_t lateFrom) const {
+    const size_t n = ms_.size();
+    double total = 0, worst = 0, late = 0;
+    for (size_t i = 0; i < n; ++i) {
+        total += ms_[i];
+        worst = std::max(worst, ms_[i]);
+        if (i >= lateFrom) late = std::max(late, ms_[i]);
+    }
+    double p99 = 0;
+    if (n > 0) {
+        std::vector<double> sorted = ms_;
+        // The smallest time that at least 99 % of the frames stay within.
+        size_t k = std::min(n - 1, (n * 99 + 99) / 100 - 1);
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(k), sorted.end());
+        p99 = sorted[k];
+    }
+    const double drawn = static_cast<double>(std::max<long long>(drawnFrames_, 1));
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "bench frames=%zu mean_ms=%.4f p99_ms=%.4f worst_ms=%.4f worst_late_ms=%.4f "
+                  "peak_rss_mb=%.1f draws=%.1f state_changes=%.1f",
+                  n, n ? total / static_cast<double>(n) : 0.0, p99, worst, late, PeakRssMb(),
+                  draws_ / drawn, states_ / drawn);
+    return line;
+}
+
+}  // namespace gc

@@ -1,0 +1,27 @@
+#pragma once
+// What `--bench` prints at the end of a run: frame times (mean, 99th percentile, worst, worst
+// after the first second), the process's peak resident memory, and the renderer's mean draw
+// calls and state changes per drawn frame.
+#include <string>
+#include <vector>
+
+namespace gc {
+
+class FrameStats {
+  public:
+    // ms: the whole frame (engine frame and, in a window, the swap). drawCalls/stateChanges of
+    // the frame, or -1 when nothing was drawn.
+    void Add(double ms, int drawCalls = -1, int stateChanges = -1);
+    // "bench frames=... mean_ms=... p99_ms=... worst_ms=... worst_late_ms=... peak_rss_mb=...
+    // draws=... state_changes=...". lateFrom: index of the first frame counted as "late".
+    std::string Line(size_t lateFrom = 60) const;
+    // Peak resident set of this process so far, in MB.
+    static double PeakRssMb();
+
+  private:
+    std::vector<double> ms_;
+    double draws_ = 0, states_ = 0;
+    long long drawnFrames_ = 0;
+};
+
+}  // namespace gc

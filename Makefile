@@ -3,16 +3,20 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps build play test test-asan bench bench-storm bench-game fmt clean
+.PHONY: deps configure build play test test-asan bench bench-storm bench-game fmt clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake --preset $(PRESET) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
+# Only the game: tests and benchmarks are built by `make test` and `make bench`.
+play: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target gatecrash
 	@build/$(PRESET)/gatecrash $(ARGS)
 
 test: build

@@ -11,6 +11,7 @@
 #include "platform/scene/Lifetime.h"
 #include "platform/scene/MeshRenderer.h"
 #include "platform/scene/ParticleBurst.h"
+#include "platform/scene/PopUpStack.h"
 #include "platform/scene/SkyTint.h"
 #include "platform/scene/Spinner.h"
 #include "platform/scene/TextLabel3D.h"
@@ -35,6 +36,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<ParticleBurst>();
     ComponentRegistry::Register<Spinner>();
     ComponentRegistry::Register<Lifetime>();
+    ComponentRegistry::Register<PopUpStack>();
     ComponentRegistry::Register<SkyTint>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Animator>();

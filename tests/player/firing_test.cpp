@@ -78,12 +78,15 @@ TEST_P(FireModeTest, OneVolleyLeavesItsBulletsAndMuzzleEffects) {
     for (size_t i = 0; i < muzzles.size(); ++i) ExpectNear(muzzles[i], m.muzzles[i], "muzzle " + std::to_string(i));
 }
 
+// Short, stable names for ctest -R, in the order of kModes; the label stays in the failure
+// messages.
+const char* const kModeNames[] = {"Normal", "NormalWaits", "Multi1", "Multi2", "MultiEarly", "Split", "SplitOverMulti"};
+
 INSTANTIATE_TEST_SUITE_P(Modes, FireModeTest, ::testing::ValuesIn(kModes),
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
-                             std::string n;
-                             for (const char* c = info.param.label; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
-                             return n;
+                             const auto& kNames = kModeNames;
+                             if (info.index < std::size(kNames)) return std::string(kNames[info.index]);
+                             return "Case" + std::to_string(info.index);
                          });
 
 using FiringTest = VehicleTest;

@@ -19,16 +19,17 @@ def piece_end():
 
 
 def bullet_template(name, tag, color_mat):
-    # The bullet and its group of four (switched on by gates) and two split pieces.
+    # The bullet and its group of four (switched on by gates) and two split pieces. The group
+    # and the pieces are drawn larger than their triggers: radius × scale stays 0.15 and 0.14.
     group = []
     offsets = [(-0.45, -0.35), (0.45, -0.35), (-0.9, -0.7), (0.9, -0.7)]
     for i, (x, y) in enumerate(offsets):
-        group.append(obj(f"Group{i}", tag=tag, active=False, pos=(x, y, 0), scale=0.3,
-                         comps=[mesh("Sphere", color_mat), sphere(0.5, trigger=True)]))
+        group.append(obj(f"Group{i}", tag=tag, active=False, pos=(x, y, 0), scale=0.42,
+                         comps=[mesh("Sphere", color_mat), sphere(0.15 / 0.42, trigger=True)]))
     pieces = []
     for i, x in enumerate((-0.35, 0.35)):
-        pieces.append(obj(f"Piece{i + 1}", tag=tag, active=False, pos=(x, 0, 0), scale=0.28,
-                          comps=[mesh("Sphere", color_mat), sphere(0.5, trigger=True),
+        pieces.append(obj(f"Piece{i + 1}", tag=tag, active=False, pos=(x, 0, 0), scale=0.4,
+                          comps=[mesh("Sphere", color_mat), sphere(0.14 / 0.4, trigger=True),
                                  body(mass=0.1, gravity=False),
                                  comp("BulletControllerv2", speed=14), piece_end()]))
     # Gates switch on children 0 to 3 by index: the group comes first.
@@ -36,20 +37,42 @@ def bullet_template(name, tag, color_mat):
                comps=[comp("BulletController", speed=22, ammo1=f"{name}/Piece1", ammo2=f"{name}/Piece2"),
                       sphere(0.2, trigger=True)],
                kids=group
-               + [obj("Core", scale=0.42, comps=[mesh("Sphere", color_mat)]),
-                  obj("Trail", pos=(0, -0.35, 0), scale=(0.22, 0.5, 0.22), comps=[mesh("Cylinder", "BulletTrail")])]
+               + [obj("Core", scale=0.62, comps=[mesh("Sphere", color_mat)]),
+                  obj("Trail", pos=(0, -0.5, 0), scale=(0.34, 0.75, 0.34), comps=[mesh("Cylinder", "BulletTrail")])]
                + pieces)
 
 
 def pickup(name, tag, mat, glyph, glyph_color="#ffffff", shape="Cylinder"):
-    rot = (90, 0, 0) if shape == "Cylinder" else (0, 0, 45)
+    # Pick-ups are placed turned 90 degrees about x, so their local y points along the view:
+    # the face lies across local y and turns about it, always showing itself (never its edge),
+    # on a white rim, with its glyph printed on both sides (the far one is hidden).
+    rot = (0, 0, 0) if shape == "Cylinder" else (0, 45, 0)
+    face = (1.0, 0.2, 1.0) if shape == "Cylinder" else 0.75
+    rim = (1.22, 0.12, 1.22) if shape == "Cylinder" else (0.95, 0.5, 0.95)
     return obj(name, tag=tag,
                comps=[body(mass=0.5, constraints=["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]),
                       sphere(0.45)],
-               kids=[obj("Spin", comps=[comp("Spinner", degreesPerSecond=[0, 240, 0])], kids=[
-                         obj("Disc", rot=rot, scale=(0.9, 0.18, 0.9) if shape == "Cylinder" else 0.7,
-                             comps=[mesh(shape, mat)])]),
-                     label(glyph, 0.45, glyph_color, pos=(0, 0, -0.2))])
+               kids=[obj("Spin", comps=[comp("Spinner", degreesPerSecond=[0, 120, 0])], kids=[
+                         obj("Rim", rot=rot, scale=rim, comps=[mesh(shape, "PickRim")]),
+                         obj("Disc", rot=rot, scale=face, comps=[mesh(shape, mat)])]),
+                     label(glyph, 0.5, glyph_color, pos=(0, -0.45, 0), shadow="#00000080"),
+                     label(glyph, 0.5, glyph_color, pos=(0, 0.45, 0), name="Label2", shadow="#00000080")])
+
+
+def pop_up(name, text_, color, size=0.9):
+    # Pick-up pop-ups: bright text with a dark drop shadow, readable on the pale road; several
+    # at once stack upwards and fade (PopUpStack), instead of piling up at one spot.
+    return obj(name, comps=[comp("TextLabel3D", text=text_, fontSize=size, color=color, billboard=True,
+                                 shadow="#1e2a4ad9"),
+                            comp("PopUpStack", step=[0, 1.0, 0], life=2)])
+
+
+def pop_ups():
+    write("templates/coinUI.json", pop_up("coinUI", "+2", "#ffc400", 1.0))
+    write("templates/powerUpUI.json", pop_up("powerUpUI", "POWER!", "#ff5252"))
+    write("templates/TimeFreezerUI.json", pop_up("TimeFreezerUI", "FREEZE!", "#40c4ff"))
+    write("templates/doubleShootUI.json", pop_up("doubleShootUI", "x3!", "#d0a0ff", 1.0))
+    write("templates/SplitUI.json", pop_up("SplitUI", "SPLIT!", "#69f0ae"))
 
 
 def boss_effects():
@@ -77,6 +100,7 @@ def write_templates():
           kids=[obj("Spin", comps=[comp("Spinner", degreesPerSecond=[0, 300, 0])], kids=[
                 obj("Face", rot=(90, 0, 0), scale=(0.8, 0.12, 0.8), comps=[mesh("Cylinder", "Coin")]),
                 obj("Rim", rot=(90, 0, 0), scale=(0.55, 0.14, 0.55), comps=[mesh("Cylinder", "CoinRim")])])]))
+    pop_ups()
     write("templates/TripleUp.json", pickup("TripleUp", "TripleAmount", "PickTriple", "x3"))
     write("templates/freeze.json", pickup("freeze", "freeze", "PickFreeze", "*", shape="Box"))
     write("templates/splitObject.json", pickup("splitObject", "SplitShot", "PickSplit", "Y"))
@@ -91,18 +115,18 @@ def write_templates():
 
 LANE_HALF = 6.0
 CAM_RUN = (0, 1.0, -19.0)
-CAM_WAIT = (0, -7.0, -17.0)
+CAM_WAIT = (0, -4.5, -17)
 CAM_ROT = (-24, 0, 0)
 
 
 def lane():
     ground = obj("Ground", tag="ground", pos=(0, -0.25, 0), comps=[box((2 * LANE_HALF + 2, 1.5, 4))],
-                 kids=[obj("Slab", scale=(2 * LANE_HALF + 2, 1.5, 4), comps=[mesh("Box", "Ground")]),
-                       obj("Edge", pos=(0, 0.76, -0.6), scale=(2 * LANE_HALF, 0.06, 0.4), comps=[mesh("Box", "GroundEdge")])])
+                 kids=[obj("Slab", pos=(0, 0.6, 0.65), scale=(2 * LANE_HALF, 0.3, 2.7), comps=[mesh("Box", "Ground")]),
+                       obj("Edge", pos=(0, 0.77, -0.62), scale=(2 * LANE_HALF, 0.05, 0.16), comps=[mesh("Box", "GroundEdge")])])
     walls = []
     for side, x in (("Left", -LANE_HALF - 0.5), ("Right", LANE_HALF + 0.5)):
         walls.append(obj(f"Wall{side}", tag="wall", pos=(x, 15, 0), comps=[box((1, 40, 4))],
-                         kids=[obj("Rail", scale=(0.6, 40, 1.2), comps=[mesh("Box", "Wall")])]
+                         kids=[obj("Rail", pos=(0, -6, 0), scale=(0.6, 52, 1.2), comps=[mesh("Box", "Wall")])]
                          + [obj(f"Post{i}", pos=(0, -14 + i * 6, -0.2), scale=(0.9, 0.9, 1.4), comps=[mesh("Box", "WallPost")])
                             for i in range(6)]))
     return [ground] + walls
@@ -112,13 +136,13 @@ SKIES = [("#5aa9f0", "#d6efff"), ("#ff8a65", "#ffe0b2"), ("#311b92", "#7e57c2")]
 
 
 def background(i, board, stripe, deco, deco2):
-    kids = [obj("Board", pos=(0, 15, 1.2), scale=(2 * LANE_HALF, 40, 0.4), comps=[mesh("Box", board)])]
-    for k in range(9):
-        kids.append(obj(f"Stripe{k}", pos=(0, 1.5 + k * 3.6, 0.95), scale=(0.25, 1.6, 0.1), comps=[mesh("Box", stripe)]))
-    for k in range(8):
+    kids = [obj("Board", pos=(0, 9, 1.2), scale=(2 * LANE_HALF, 52, 0.4), comps=[mesh("Box", board)])]
+    for k in range(12):
+        kids.append(obj(f"Stripe{k}", pos=(0, -9.3 + k * 3.6, 0.95), scale=(0.25, 1.6, 0.1), comps=[mesh("Box", stripe)]))
+    for k in range(10):
         for s, x in (("L", -LANE_HALF - 3.2), ("R", LANE_HALF + 3.2)):
             h = 1.5 + ((k * 7 + i * 3 + (s == "R") * 5) % 5) * 0.8
-            kids.append(obj(f"Deco{s}{k}", pos=(x + (0.6 if k % 2 else -0.6), k * 4.2, 1.5 + h / 2),
+            kids.append(obj(f"Deco{s}{k}", pos=(x + (0.6 if k % 2 else -0.6), -8.4 + k * 4.2, 1.5 + h / 2),
                             scale=(2.2, 2.2, h), comps=[mesh("Box", deco if k % 2 else deco2)]))
     # Far silhouettes: a row of tall blocks behind the lane's end.
     for k in range(7):
@@ -144,7 +168,7 @@ def vehicle(with_ui=True, running=False):
     ])
     fire = [obj("FirePos", pos=(0, 2.4, 0)), obj("FirePos1", pos=(-0.45, 2.35, 0)), obj("FirePos2", pos=(0.45, 2.35, 0)),
             obj("FirePos3", pos=(-0.55, 2.3, 0)), obj("FirePos4", pos=(0.55, 2.3, 0)), obj("FirePos5", pos=(0, 2.7, 0))]
-    hint = obj("Handle", pos=(0, 4.2, -0.5), kids=[
+    hint = obj("Handle", pos=(0, 3.3, -0.5), kids=[
         label("HOLD & DRAG", 0.55, "#ffffff", name="Text"),
         obj("ArrowL", pos=(-3.3, 0.1, 0), rot=(0, 0, 45), scale=(0.35, 0.35, 0.1), comps=[mesh("Box", "Hint")]),
         obj("ArrowR", pos=(3.3, 0.1, 0), rot=(0, 0, 45), scale=(0.35, 0.35, 0.1), comps=[mesh("Box", "Hint")])])
@@ -191,11 +215,11 @@ def gates():
         kids=[obj("Pane", pos=(2, 0, 0), scale=(3.6, 0.8, 0.3), comps=[mesh("Box", "GatePositive")]),
               obj("PostL", pos=(0.1, 0, 0), scale=(0.25, 1.2, 0.5), comps=[mesh("Box", "GatePost")]),
               obj("PostR", pos=(3.9, 0, 0), scale=(0.25, 1.2, 0.5), comps=[mesh("Box", "GatePost")]),
-              label("x3", 0.8, "#ffffff", pos=(2, 0, -0.4))])
+              label("x3", 1.0, "#ffeb3b", pos=(2, 0, -0.4), shadow="#0d1b3ee6")])
     split = obj("SplitGate", tag="Gate", active=False, pos=(2.5, 9.5, 0), comps=[
         comp("GateManager1", isSplit=True), box((3.0, 0.7, 2.0), trigger=True)],
         kids=[obj("Pane", scale=(3.0, 0.7, 0.3), comps=[mesh("Box", "GateSplit")]),
-              label("SPLIT", 0.6, "#ffffff", pos=(0, 0, -0.4))])
+              label("SPLIT", 0.65, "#ffffff", pos=(0, 0, -0.4), shadow="#0d3b1ee6")])
     return [gate, split]
 
 
@@ -216,9 +240,10 @@ def ui_button(name, label_text, operation, size, pos, color, amin=(0.5, 0.5), fo
                kids=[obj("Label", comps=[stretch(), text(label_text, font, shadow=True)])] + list(kids))
 
 
-def coin_icon(name, size, pos, amin=(0.5, 0.5), active=True, scale=None):
+def coin_icon(name, size, pos, amin=(0.5, 0.5), active=True, scale=None, catches=True):
     return obj(name, active=active, scale=scale, comps=[rect(amin, amin, pos, (size, size)),
-                                                        image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=size * 0.09)],
+                                                        image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=size * 0.09,
+                                                              **({} if catches else {"raycastTarget": False}))],
                kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-size * 0.12, size * 0.12), (size * 0.3, size * 0.3)),
                                          image("#fff8e1", circle=True, raycastTarget=False)])])
 
@@ -233,13 +258,13 @@ def upgrade_card(i, title, key):
                            image(["#42a5f5", "#ef5350", "#66bb6a"][i], cornerRadius=30, raycastTarget=False)],
             kids=[obj("Glyph", comps=[stretch(), text(["A", "P", "S"][i], 64)])]),
         obj("Value", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -50), (280, 60)), text("", 40, "#546e7a")]),
+        obj("Lock", comps=[stretch(), image("#263238a6", cornerRadius=36)], kids=[
+            obj("Shackle", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 78), (64, 80)), image("#00000000", cornerRadius=32, outlineColor="#eceff1", outlineWidth=12, raycastTarget=False)]),
+            obj("LockBody", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 34), (96, 74)), image("#eceff1", cornerRadius=14, raycastTarget=False)]),
+            obj("Keyhole", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 36), (18, 30)), image("#455a64", cornerRadius=9, raycastTarget=False)])]),
         obj("Price", comps=[rect((0.5, 0), (0.5, 0), (0, 50), (240, 70)), image("#ff9800", cornerRadius=30, raycastTarget=False)], kids=[
-            coin_icon("Coin", 48, (-70, 0)),
-            obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (25, 0), (140, 70)), text("1", 48, shadow=True)])]),
-        obj("Lock", comps=[stretch(), image("#263238b3", cornerRadius=36)], kids=[
-            obj("Shackle", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 70), (90, 110)), image("#00000000", cornerRadius=45, outlineColor="#eceff1", outlineWidth=16, raycastTarget=False)]),
-            obj("LockBody", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (130, 100)), image("#eceff1", cornerRadius=18, raycastTarget=False)]),
-            obj("Need", comps=[rect((0.5, 0), (0.5, 0), (0, 50), (260, 60)), text("NEED COINS", 34, "#ffcc80")])])])
+            coin_icon("Coin", 48, (-70, 0), catches=False),
+            obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (25, 0), (140, 70)), text("1", 48, shadow=True)])])])
 
 
 def ui():
@@ -252,8 +277,10 @@ def ui():
                                   text("0", 64, alignment="Left", shadow=True)]),
             obj("Sound", comps=[rect((1, 0.5), (1, 0.5), (-80, 0), (110, 110)), image("#26a69a", cornerRadius=40),
                                 button(p, "Sound")], kids=[
-                obj("soundOn", comps=[stretch(), text("ON", 40)]),
-                obj("soundOff", active=False, comps=[stretch(), text("OFF", 36, "#ffcdd2")])])]),
+                obj("soundOn", comps=[stretch(), text("ON", 40, shadow=True)]),
+                obj("soundOff", active=False, comps=[stretch(), image("#78909c", cornerRadius=40, outlineColor="#ef5350", outlineWidth=8,
+                                                                     raycastTarget=False)],
+                    kids=[obj("Text", comps=[stretch(), text("OFF", 36, "#263238")])])])]),
         obj("LevelBar", comps=[rect((0.5, 1), (0.5, 1), (0, -250), (760, 110))], kids=[
             obj("levelFirstBg", comps=[rect((0, 0.5), (0, 0.5), (55, 0), (110, 110)), image("#ff9800", circle=True, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("levelFirst", comps=[stretch(), text("1", 52, shadow=True)])]),
@@ -269,8 +296,9 @@ def ui():
     ])
     game_ready = obj("gameReady", kids=[
         obj("TapArea", comps=[rect((0, 0), (1, 1), (0, 150), (0, -600)), image("#00000000"), comp("inputData")]),
-        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 420), (900, 120)), text("TAP TO START", 84, shadow=True)]),
-        obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 320), (900, 80)), text("then hold to fire and drag to steer", 44, "#e3f2fd", shadow=True)]),
+        obj("Plate", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 385), (880, 250)), image("#1e2a4ab3", cornerRadius=60, raycastTarget=False)]),
+        obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (860, 120)), text("TAP TO START", 84, "#ffca28", shadow=True)]),
+        obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 325), (860, 80)), text("then hold to fire and drag to steer", 42, "#ffffff")]),
     ])
     increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
         obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),

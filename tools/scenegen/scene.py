@@ -56,8 +56,11 @@ def body(mass=1, gravity=True, kinematic=False, constraints=None, **kw):
     return c
 
 
-def label(text, size, color="#ffffff", pos=(0, 0, 0), name="Label", billboard=True):
-    return obj(name, pos=pos, comps=[comp("TextLabel3D", text=text, fontSize=size, color=color, billboard=billboard)])
+def label(text, size, color="#ffffff", pos=(0, 0, 0), name="Label", billboard=True, shadow=None):
+    c = comp("TextLabel3D", text=text, fontSize=size, color=color, billboard=billboard)
+    if shadow:
+        c["shadow"] = shadow
+    return obj(name, pos=pos, comps=[c])
 
 
 def burst(**fields):

@@ -65,14 +65,23 @@ void SceneRenderer::Walk(GameObject& o) {
             frame_.meshes.push_back(m);
         } else if (auto* t = dynamic_cast<TextLabel3D*>(comp)) {
             if (t->text.empty()) continue;
+            if (t->opacity <= 0) continue;
             render::WorldText w;
-            w.position = o.transform().position();
+            w.position = o.transform().position() + t->drawOffset;
             w.text = t->text;
             Vec3 s = o.transform().lossyScale();
-            w.height = t->fontSize * std::max(std::fabs(s.x), std::fabs(s.y));
+            w.height = t->fontSize * t->drawScale * std::max(std::fabs(s.x), std::fabs(s.y));
             w.color = t->color;
+            w.color.a *= t->opacity;
             w.billboard = t->billboard;
             w.rotation = o.transform().rotation();
+            if (t->shadow.a > 0) {  // first, so the text is drawn over it
+                render::WorldText sh = w;
+                sh.color = t->shadow;
+                sh.color.a *= t->opacity;
+                sh.position = w.position + Vec3{0.06f, -0.06f, 0.02f} * w.height;
+                frame_.texts.push_back(std::move(sh));
+            }
             frame_.texts.push_back(std::move(w));
         } else if (auto* p = dynamic_cast<ParticleBurst*>(comp)) {
             for (const auto& q : p->particles())

@@ -107,17 +107,14 @@ TEST_P(NoTunnellingTest, SixtyUnitsPerSecondThroughOneUnitBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Movers, NoTunnellingTest,
-    ::testing::Values(FastCase{"script trigger sphere", FastCase::Script, true, true},
-                      FastCase{"script solid sphere", FastCase::Script, false, true},
-                      FastCase{"script trigger sphere, solid block", FastCase::Script, true, false},
-                      FastCase{"kinematic sphere", FastCase::Kinematic, true, true},
-                      FastCase{"dynamic solid sphere", FastCase::Dynamic, false, true},
-                      FastCase{"dynamic trigger sphere", FastCase::Dynamic, true, true}),
+    ::testing::Values(FastCase{"ScriptTrigger", FastCase::Script, true, true},
+                      FastCase{"ScriptSolid", FastCase::Script, false, true},
+                      FastCase{"ScriptTriggerSolidBlock", FastCase::Script, true, false},
+                      FastCase{"Kinematic", FastCase::Kinematic, true, true},
+                      FastCase{"DynamicSolid", FastCase::Dynamic, false, true},
+                      FastCase{"DynamicTrigger", FastCase::Dynamic, true, true}),
     [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
+        return std::string(info.param.name);
     });
 
 TEST_F(TriggerTest, EntriesOfOneStepComeInCreationOrderOfTheColliders) {

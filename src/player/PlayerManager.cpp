@@ -45,6 +45,7 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("firePos5", firePos5);
     v("ShootController", ShootController);
     v("fireRate", fireRate);
+    v.State("nextFire", nextFire);
     v("isFire", isFire);
     v("pixelSize", pixelSize);
     v("randomObject", randomObject);
@@ -65,6 +66,7 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("wheel2Vector", wheel2Vector);
     v("destroyCube", destroyCube);
     v("dieCube", dieCube);
+    v.State("oldPositionX", oldPositionX);
     v("freezeUi", freezeUi);
     v("image", image);
     v("image1", image1);
@@ -78,6 +80,7 @@ void PlayerManager::Fields(gc::FieldVisitor& v) {
     v("confetti", confetti);
     v("final", final);
     v.State("goldSayi", goldSayi);  // a count of this run only
+    v.State("randomsayi", randomsayi);
     v("money", money);
     v("finalCoinUI", finalCoinUI);
     v("finalCoin", finalCoin);

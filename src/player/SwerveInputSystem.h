@@ -12,6 +12,12 @@ public:
 
     float MoveFactorX() const { return _moveFactorX; }
 
+    // Nothing here is scene data; state dumps show the run-time values.
+    void Fields(gc::FieldVisitor& v) override {
+        v.State("_lastFrameFingerPositionX", _lastFrameFingerPositionX);
+        v.State("_moveFactorX", _moveFactorX);
+        v.State("_dragUnit", _dragUnit);
+    }
     void OnFirstFrame() override;
     void OnFrame() override;
 

@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetCatalog.h"
 #include "platform/data/JsonValues.h"
 #include "platform/data/ObjectPath.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/MeshRenderer.h"
 
 namespace gc {
 using nlohmann::json;
@@ -79,6 +83,25 @@ json FieldsOf(const AssetCatalog* catalog, const std::vector<GameObject*>& roots
     return std::move(w.out);
 }
 
+// What an engine component shows at run time beyond its fields: the physics world's velocities,
+// the animator's parameters, each material slot's colour (own copy, else shared). Null when none.
+json RunState(const Component& c) {
+    json s;
+    if (const auto* rb = dynamic_cast<const RigidBody*>(&c)) {
+        s["velocity"] = Vec3Json(rb->velocity());
+        s["angularVelocity"] = Vec3Json(rb->angularVelocity());
+    } else if (const auto* a = dynamic_cast<const Animator*>(&c)) {
+        json params = json::object();
+        a->ForEachBool([&](const std::string& name, bool value) { params[name] = value; });
+        s["parameters"] = std::move(params);
+    } else if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+        json colors = json::array();
+        for (int slot = 0; slot < r->slotCount(); ++slot) colors.push_back(ColorJson(r->GetColor(slot)));
+        s["colors"] = std::move(colors);
+    }
+    return s;
+}
+
 json DumpObject(const AssetCatalog* catalog, GameObject& o, const std::vector<GameObject*>& roots) {
     const Transform& t = o.transform();
     json j;
@@ -97,6 +120,7 @@ json DumpObject(const AssetCatalog* catalog, GameObject& o, const std::vector<Ga
         cj["enabled"] = c->enabled();
         if (c->type().isBehaviour) cj["sequences"] = static_cast<Behaviour&>(*c).RunningSequenceCount();
         cj["fields"] = FieldsOf(catalog, roots, *c);
+        if (json s = RunState(*c); !s.is_null()) cj["state"] = std::move(s);
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
@@ -126,6 +150,7 @@ json DumpState(Engine& engine) {
     dump["timeScale"] = FloatJson(time.timeScale);
     dump["scene"] = engine.activeSceneIndex();
     dump["sceneName"] = std::filesystem::path(engine.activeSceneName()).filename().string();
+    dump["listenerVolume"] = FloatJson(AudioListener::volume());
     dump["objects"] = std::move(objects);
     dump["log"] = Log::Lines();
     return dump;

@@ -31,6 +31,11 @@ public:
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;  // false for a name never set
     float weight() const { return weight_; }      // 0 = off pose, 1 = on pose
+    // Every parameter set so far, for state dumps.
+    template <class F>
+    void ForEachBool(F&& f) const {
+        for (const auto& [name, value] : params_) f(name, value);
+    }
 
 private:
     struct Hash {

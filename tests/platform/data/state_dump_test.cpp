@@ -6,7 +6,11 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/data/Data.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/MeshRenderer.h"
 
 namespace gc {
 namespace {
@@ -56,6 +60,39 @@ TEST(StateDump, MatchesTheCheckedInDumpOfATinyScene) {
     // Let the scheduler drop the stopped sequence before the engine goes.
     engine.FindObject("Player")->GetComponent<Tracker>()->StopAllSequences();
     engine.Frame(1.0f / 60);
+}
+
+}  // namespace
+}  // namespace gc
+
+namespace gc {
+namespace {
+
+// What is not a field but is seen from outside: velocities, animator parameters, the colour of
+// every material slot, the listener's volume.
+TEST(StateDump, ShowsVelocitiesAnimatorParametersSlotColoursAndTheListenerVolume) {
+    Engine engine;
+    GameObject* o = engine.CreateObject("Block");
+    auto* rb = o->AddComponent<RigidBody>();
+    rb->SetVelocity({1.5f, -2, 0});
+    rb->SetAngularVelocity({0, 0, 3});
+    auto* animator = o->AddComponent<Animator>();
+    animator->SetBool("Input0", false);
+    animator->SetBool("Input1", true);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->materials = {"A", "B"};  // no such shared assets: white until written
+    r->SetColor(1, Color::Red());
+    AudioListener::SetVolume(0);
+
+    const json dump = DumpState(engine);
+    AudioListener::SetVolume(1);
+    EXPECT_EQ(dump["listenerVolume"], 0.0);
+    const json& comps = dump["objects"][0]["components"];
+    EXPECT_EQ(comps[0]["state"], json::parse(R"({"velocity": [1.5, -2.0, 0.0], "angularVelocity": [0.0, 0.0, 3.0]})"));
+    EXPECT_EQ(comps[1]["state"], json::parse(R"({"parameters": {"Input0": false, "Input1": true}})"));
+    EXPECT_EQ(comps[2]["state"], json::parse(R"({"colors": [[1.0, 1.0, 1.0, 1.0], [1.0, 0.0, 0.0, 1.0]]})"));
+    // State is not a field: the fields still read back as scene data.
+    EXPECT_FALSE(comps[0]["fields"].contains("velocity"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "app/App.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,25 @@ int Fail(const std::string& err, int code) {
     return code;
 }
 
+// Tells a watching process (the kill soak) which frames are finished, so it can stop the game
+// at a chosen frame without a clock. Frame 0 is the start: the store is open.
+class FrameReport {
+public:
+    void Open(int fd) {
+        fd_ = fd;
+        if (fd_ >= 0) std::signal(SIGPIPE, SIG_IGN);  // a watcher that has gone must not end the run
+    }
+    void Frame(long long f) {
+        if (fd_ < 0) return;
+        char line[32];
+        int n = std::snprintf(line, sizeof line, "%lld\n", f);
+        if (write(fd_, line, static_cast<size_t>(n)) != n) fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 // Everything one run holds between its steps. Declaration order is teardown order in reverse:
@@ -56,9 +80,14 @@ struct App::State {
     int exitCode = 0;
     Clock::time_point last;
     FrameStats stats;  // --bench
+    FrameReport report;  // --frame-report-fd
+    int sceneIndex = 0;
+    std::string sceneFile;
 
     std::optional<int> LoadInputs();
+    std::optional<int> OpenRecorder();
     std::optional<int> StartRuntime();
+    std::optional<int> CheckScene();
     std::optional<int> OpenWindow();
     std::optional<int> OpenVideo();
     std::optional<int> LoadScene();
@@ -86,6 +115,15 @@ std::optional<int> App::State::LoadInputs() {
     return std::nullopt;
 }
 
+// Opened before anything is stored: a replay file that cannot be written refuses the run while
+// the stored settings are still as they were.
+std::optional<int> App::State::OpenRecorder() {
+    std::string err;
+    if (!opt.record.empty() && !recorder.Open(opt.record, opt.seed, opt.width, opt.height, &err)) return Fail(err, 2);
+    return std::nullopt;
+}
+
+// Everything but the store: the store opens once every refusal that can be known has passed.
 std::optional<int> App::State::StartRuntime() {
     RuntimeConfig cfg;
     cfg.dataDir = ResolveDataDir(opt);
@@ -94,7 +132,25 @@ std::optional<int> App::State::StartRuntime() {
     cfg.height = opt.height;
     cfg.sound = !opt.headless && !opt.mute;
     std::string err;
-    if (!runtime.Start(cfg, &err)) return Fail(err, 2);
+    if (!runtime.Prepare(cfg, &err)) return Fail(err, 2);
+    return std::nullopt;
+}
+
+// The scene: a build index or a file; by default the start-up scene (build index 0), which
+// plays the intro and then loads the game scene. Checked before the store is opened, so a
+// scene that is not there creates or moves no store file.
+std::optional<int> App::State::CheckScene() {
+    if (opt.scene.empty()) return std::nullopt;
+    if (IsNumber(opt.scene)) {
+        errno = 0;
+        const unsigned long long n = std::strtoull(opt.scene.c_str(), nullptr, 10);
+        if (errno == ERANGE || n >= static_cast<unsigned long long>(engine.sceneCountInBuild()))
+            return Fail("no scene with build index " + opt.scene, 2);
+        sceneIndex = static_cast<int>(n);
+    } else {
+        sceneFile = opt.scene;
+        if (!std::ifstream(sceneFile)) return Fail("scene file " + sceneFile + " cannot be opened", 2);
+    }
     return std::nullopt;
 }
 
@@ -125,15 +181,7 @@ std::optional<int> App::State::OpenVideo() {
     return std::nullopt;
 }
 
-// The scene: a build index or a file; by default the start-up scene (build index 0), which
-// plays the intro and then loads the game scene.
 std::optional<int> App::State::LoadScene() {
-    int sceneIndex = 0;
-    std::string sceneFile;
-    if (!opt.scene.empty()) {
-        if (IsNumber(opt.scene)) sceneIndex = std::atoi(opt.scene.c_str());
-        else sceneFile = opt.scene;
-    }
     std::string err;
     bool loaded = sceneFile.empty() ? engine.LoadSceneNow(sceneIndex, &err)
                                     : engine.LoadSceneFileNow(sceneFile, &err);
@@ -154,8 +202,6 @@ std::optional<int> App::State::ConnectInput() {
     else if (opt.autoplay) feed = runtime.Autoplay();
     else if (windowed) feed = &window;
     if (!opt.record.empty()) {
-        std::string err;
-        if (!recorder.Open(opt.record, opt.seed, opt.width, opt.height, &err)) return Fail(err, 2);
         recording = std::make_unique<RecordingFeed>(feed, &recorder);
         feed = recording.get();
     }
@@ -179,9 +225,14 @@ std::optional<int> App::Start(int argc, char** argv) {
     State& s = *s_;
     if (auto code = ParseOptions(argc, argv, s.opt)) return code;
     if (auto code = s.LoadInputs()) return code;
+    if (auto code = s.OpenRecorder()) return code;
     if (auto code = s.StartRuntime()) return code;
+    if (auto code = s.CheckScene()) return code;
     if (auto code = s.OpenWindow()) return code;
     if (auto code = s.OpenVideo()) return code;
+    s.runtime.OpenStore();
+    s.report.Open(s.opt.frameReportFd);
+    s.report.Frame(0);
     if (auto code = s.LoadScene()) return code;
     // Stored only once the run is known to start: a refused start changes nothing stored.
     for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
@@ -230,6 +281,7 @@ bool App::Frame() {
         s.stats.Add(ms, s.runtime.DrawCallsLastFrame(), s.runtime.StateChangesLastFrame());
     }
     s.WriteFrameOutputs();
+    s.report.Frame(s.frame);
     if (!s.opt.quitOnLog.empty() && s.runtime.LoggedSinceLastFrame(s.opt.quitOnLog)) return false;
     return !s.engine.quitRequested();
 }

@@ -1,5 +1,6 @@
 #include "app/AppRuntime.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -70,15 +71,23 @@ AppRuntime::AppRuntime(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
 
 AppRuntime::~AppRuntime() { Stop(); }
 
-bool AppRuntime::Start(const RuntimeConfig& cfg, std::string* err) {
+bool AppRuntime::Start(const RuntimeConfig& cfg, std::string* err) { return Prepare(cfg, err) && OpenStore(); }
+
+bool AppRuntime::OpenStore() {
+    Impl& m = *impl_;
+    if (!m.started) return false;
+    if (!m.cfg.dataDir.empty()) {
+        m.store.Open(m.cfg.dataDir);  // on failure it logs once and plays on in memory
+        m.sink = std::make_unique<SqliteProgressionSink>(m.cfg.dataDir);
+        Progression::SetSink(m.sink.get());
+    }
+    return true;
+}
+
+bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
     Impl& m = *impl_;
     m.cfg = cfg;
     m.engine.random().Seed(cfg.seed);
-    if (!cfg.dataDir.empty()) {
-        m.store.Open(cfg.dataDir);  // on failure it logs once and plays on in memory
-        m.sink = std::make_unique<SqliteProgressionSink>(cfg.dataDir);
-        Progression::SetSink(m.sink.get());
-    }
     StoredSettings::Bind(&m.store);
     m.commit.store = &m.store;
 
@@ -102,8 +111,9 @@ bool AppRuntime::Start(const RuntimeConfig& cfg, std::string* err) {
 }
 
 void AppRuntime::Store(const std::string& key, const std::string& type, const std::string& value) {
-    if (type == "int") StoredSettings::SetInt(key, static_cast<int>(std::stoll(value)));
-    else if (type == "float") StoredSettings::SetFloat(key, std::stof(value));
+    // The command line has checked the value: an int fits 32 bits, a float is one strtof reads.
+    if (type == "int") StoredSettings::SetInt(key, static_cast<int>(std::strtoll(value.c_str(), nullptr, 10)));
+    else if (type == "float") StoredSettings::SetFloat(key, std::strtof(value.c_str(), nullptr));
     else StoredSettings::SetString(key, value);
     impl_->store.CommitFrame();
 }

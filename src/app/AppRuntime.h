@@ -27,7 +27,12 @@ class AppRuntime {
 public:
     explicit AppRuntime(Engine& engine);
     ~AppRuntime();
+    // Prepare() then OpenStore().
     bool Start(const RuntimeConfig& cfg, std::string* err);
+    // Everything but the store: what a start needs to check before anything is written.
+    bool Prepare(const RuntimeConfig& cfg, std::string* err);
+    // Opens the stored settings and the event sink on the data directory (cfg.dataDir).
+    bool OpenStore();
     // Writes a stored setting as a previous run would have (type: int, float, string).
     void Store(const std::string& key, const std::string& type, const std::string& value);
     // Headless pictures go to an offscreen EGL context; windowed ones to the current window.

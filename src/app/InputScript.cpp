@@ -1,9 +1,11 @@
 #include "app/InputScript.h"
 
-#include <fstream>
+#include <climits>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/TextFile.h"
 #include "platform/core/Engine.h"
 
 namespace gc {
@@ -24,15 +26,21 @@ bool ParseCoord(const std::string& s, float& v, bool& percent) {
 }  // namespace
 
 bool InputScript::Load(const std::string& path, std::string* err) {
-    std::ifstream f(path);
-    if (!f) {
-        if (err) *err = "input script " + path + " cannot be opened";
+    std::string text;
+    bool tooLarge = false;
+    if (!ReadCapped(path, kMaxBytes, text, tooLarge)) {
+        if (err)
+            *err = EscapeControls("input script " + path +
+                                  (tooLarge ? " is larger than " + std::to_string(kMaxBytes >> 20) + " MiB"
+                                            : std::string(" cannot be opened")));
         return false;
     }
     std::vector<std::string> lines;
     if (path.size() > 5 && path.substr(path.size() - 5) == ".json") {
         try {
-            nlohmann::json j = nlohmann::json::parse(f);
+            // The JSON reader stops at a NUL byte; JSON text never holds one raw.
+            if (text.find('\0') != std::string::npos) throw std::runtime_error("a NUL byte in the file");
+            nlohmann::json j = nlohmann::json::parse(text);
             if (!j.is_object() || !j.contains("script") || !j["script"].is_array())
                 throw std::runtime_error("expected {\"script\": [lines]}");
             for (auto& l : j["script"]) {
@@ -40,12 +48,13 @@ bool InputScript::Load(const std::string& path, std::string* err) {
                 lines.push_back(l.get<std::string>());
             }
         } catch (const std::exception& e) {
-            if (err) *err = "input script " + path + ": " + e.what();
+            if (err) *err = EscapeControls("input script " + path + ": " + e.what());
             return false;
         }
     } else {
+        std::istringstream in(text);
         std::string l;
-        while (std::getline(f, l)) lines.push_back(l);
+        while (std::getline(in, l)) lines.push_back(l);
     }
     return Parse(lines, path, err);
 }
@@ -63,10 +72,9 @@ bool InputScript::Parse(const std::vector<std::string>& lines, const std::string
         Command c;
         c.line = static_cast<int>(i + 1);
         auto bad = [&](const std::string& why) {
-            // A line from a .json script may hold line breaks; the message stays one line.
-            std::string quoted;
-            for (char ch : lines[i]) quoted += ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : std::string(1, ch);
-            if (err) *err = name + ":" + std::to_string(c.line) + ": " + why + ": '" + quoted + "'";
+            // A line from a .json script may hold line breaks, a binary file any byte: the
+            // message stays one line and sends no control bytes to the terminal.
+            if (err) *err = EscapeControls(name + ":" + std::to_string(c.line) + ": " + why + ": '" + lines[i] + "'");
             commands_.clear();
             return false;
         };
@@ -83,6 +91,8 @@ bool InputScript::Parse(const std::vector<std::string>& lines, const std::string
             } catch (...) {
                 return bad("bad wait");
             }
+            // Frames are counted in 64 bits: a longer wait cannot be converted to one.
+            if (!seconds && c.amount >= 9223372036854775807.0) return bad("wait is too long");
             if (!seconds && c.amount != static_cast<long long>(c.amount)) return bad("frames are whole numbers");
             c.op = seconds ? Op::WaitSeconds : Op::WaitFrames;
         } else if (op == "down" || op == "move") {
@@ -139,7 +149,12 @@ void InputScript::Sample(long long frame, RawInput& raw) {
         waitUntilTime_ = -1;
         const Command& c = commands_[next_++];
         switch (c.op) {
-            case Op::WaitFrames: waitUntilFrame_ = frame + static_cast<long long>(c.amount); break;
+            case Op::WaitFrames: {
+                // Saturates: waits add up, and the sum may pass the 64-bit limit.
+                const long long n = static_cast<long long>(c.amount);
+                waitUntilFrame_ = frame > 0 && n > LLONG_MAX - frame ? LLONG_MAX : frame + n;
+                break;
+            }
             case Op::WaitSeconds: waitUntilTime_ = now + c.amount; break;
             case Op::Down: held_ = true; pos_ = Resolve(c, raw); break;
             case Op::Move: pos_ = Resolve(c, raw); break;

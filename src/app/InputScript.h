@@ -7,6 +7,7 @@
 //   press PATH       pointer down at the centre of the UI element at object path PATH
 //   release          same as up                   tap PATH    press, one frame, release
 // A .json file holds the same lines as {"script": ["down 50% 80%", "wait 30", ...]}.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     // Finds a UI element's centre in screen pixels (origin bottom-left); false if there is none.
     using Locator = std::function<bool(const std::string& path, Vec2& centre)>;
 
+    // Scripts are short; a larger file (or a device) is refused rather than read.
+    static constexpr std::size_t kMaxBytes = 16u << 20;
     bool Load(const std::string& path, std::string* err);
     bool Parse(const std::vector<std::string>& lines, const std::string& name, std::string* err);
     // Every element path must name an element once the scene is loaded.

@@ -1,33 +1,59 @@
 #include "app/Options.h"
 
+#include "app/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace gc {
 
 namespace {
-// A refusal is one line, even when the value it quotes holds line breaks.
-std::string OneLine(std::string s) {
-    for (size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '\n' || s[i] == '\r') s.replace(i, 1, s[i] == '\n' ? "\\n" : "\\r");
-    return s;
-}
+// A refusal is one line, even when the value it quotes holds line breaks or control bytes.
+std::string OneLine(const std::string& s) { return EscapeControls(s); }
 
-// A file the run writes at the end: refused at once when its folder is missing, not after the
-// whole run.
+// A file the run writes at the end: refused at once when it could not be written there, not
+// after the whole run. The file goes to <path>.tmp first and is renamed, so the folder must
+// take new files; a path that is a folder can never be renamed onto.
 const CLI::Validator kOutputFile(
     [](std::string& path) {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::path dir = std::filesystem::path(path).parent_path();
-        if (path.empty() || (!dir.empty() && !std::filesystem::is_directory(dir, ec)))
+        fs::path dir = fs::path(path).parent_path();
+        if (path.empty() || (!dir.empty() && !fs::is_directory(dir, ec)))
             return "cannot write " + path + ": no folder " + (dir.empty() ? path : dir.string());
+        if (fs::is_directory(path, ec)) return "cannot write " + path + ": it is a folder";
+        // A file made and removed again: permission bits say nothing to root, a read-only
+        // mount or a full disk says no only to a real write.
+        std::string probe = (dir.empty() ? fs::path(".") : dir).string() + "/.gatecrash-probe-XXXXXX";
+        const int fd = mkstemp(probe.data());
+        if (fd < 0) return "cannot write " + path + ": " + std::strerror(errno);
+        close(fd);
+        unlink(probe.c_str());
         return std::string();
     },
     "FILE");
+
+// A count of frames as a whole number that fits 64 bits; CLI11 wraps longer numbers around.
+const CLI::Validator kWhole(
+    [](std::string& text) {
+        const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::string();
+        errno = 0;
+        std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == ERANGE) return "'" + text + "' is too large (at most 9223372036854775807)";
+        return std::string();
+    },
+    "");
 
 // CLI11's PositiveNumber and NonNegativeNumber print their bound as a 300-digit double.
 const CLI::Range kPositive(1LL, LLONG_MAX);
@@ -44,6 +70,26 @@ const CLI::Validator kSeed(
         return std::string();
     },
     "SEED");
+
+// An output written over one of the store's own files would destroy the save it describes.
+std::string OutputOverStore(const AppOptions& o) {
+    namespace fs = std::filesystem;
+    const fs::path dir = ResolveDataDir(o);
+    for (auto [flag, path] : {std::pair{"--dump-state", &o.dumpState}, std::pair{"--screenshot", &o.screenshot},
+                              std::pair{"--record", &o.record}}) {
+        if (path->empty()) continue;
+        std::error_code ec;
+        const fs::path out = fs::weakly_canonical(*path, ec);
+        for (const char* base : {"settings.sqlite", "events.sqlite"})
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::error_code ec2;
+                const fs::path store = fs::weakly_canonical(dir / (std::string(base) + suffix), ec2);
+                if (!ec && !ec2 && out == store)
+                    return std::string(flag) + ": " + *path + " is a file of the game's store";
+            }
+    }
+    return std::string();
+}
 
 bool ParseStored(const std::string& text, StoredValue& out, std::string& err) {
     size_t eq = text.find('=');
@@ -66,8 +112,16 @@ bool ParseStored(const std::string& text, StoredValue& out, std::string& err) {
             long long v = std::stoll(out.value, &used);
             if (used != out.value.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument("");
         } else if (out.type == "float") {
-            std::stof(out.value, &used);
-            if (used != out.value.size()) throw std::invalid_argument("");
+            // strtof, not stof: stof refuses denormals (ERANGE), which are valid floats. A value
+            // too large for a float overflows to infinity and is refused.
+            const char* begin = out.value.c_str();
+            char* end = nullptr;
+            errno = 0;
+            float v = std::strtof(begin, &end);
+            used = static_cast<size_t>(end - begin);
+            if (out.value.empty() || used != out.value.size() || std::isspace(static_cast<unsigned char>(out.value[0])) ||
+                (errno == ERANGE && (std::isinf(v) || v == 0.0f)))
+                throw std::invalid_argument("");
         } else if (out.type != "string") {
             err = "--set " + out.key + ": unknown type '" + out.type + "' (int, float or string)";
             return false;
@@ -84,14 +138,14 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Gatecrash: a portrait arcade lane shooter.", "gatecrash"};
     app.set_version_flag("--version", std::string("gatecrash ") + GATECRASH_VERSION);
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
-    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(kPositive);
+    app.add_option("--frames", o.frames, "Run this many frames, then quit")->check(kWhole)->check(kPositive);
     app.add_option("--seed", o.seed, "Seed of the random generator")->check(kSeed);
     app.add_option("--data-dir", o.dataDir, "Folder of the stored settings and events");
     app.add_option("--scene", o.scene, "Start in this scene: a build index or a scene file");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of a frame (offscreen when headless)")
         ->check(kOutputFile);
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last)")
-        ->check(kNonNegative);
+        ->check(kWhole)->check(kNonNegative);
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
@@ -108,9 +162,22 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--dump-state", o.dumpState, "Write the whole state as JSON to this file")
         ->check(kOutputFile)->group(dbg);
     app.add_option("--dump-frame", o.dumpFrames, "Frame(s) to dump (repeatable; default: the last)")
-        ->check(kNonNegative)->group(dbg);
+        ->check(kWhole)->check(kNonNegative)->group(dbg);
     std::vector<std::string> sets;
     app.add_option("--set", sets, "Store KEY=TYPE:VALUE before the first frame (repeatable)")->group(dbg);
+    app.add_option("--frame-report-fd", o.frameReportFd,
+                   "Write each finished frame's number to this open file descriptor (for the kill soak)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                char* end = nullptr;
+                errno = 0;
+                long fd = std::strtol(text.c_str(), &end, 10);
+                if (text.empty() || *end || errno || fd < 0 || fd > INT_MAX || fcntl(static_cast<int>(fd), F_GETFD) < 0)
+                    return "'" + text + "' is not an open file descriptor";
+                return std::string();
+            },
+            "FD"))
+        ->group(dbg);
     app.add_option("--quit-on-log", o.quitOnLog, "Quit at the end of the frame that logs this line")->group(dbg);
     try {
         app.parse(argc, argv);
@@ -124,6 +191,15 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         std::string msg = e.what();
         if (auto nl = msg.find('\n'); nl != std::string::npos) msg.resize(nl);
         std::fprintf(stderr, "gatecrash: %s\n", msg.c_str());
+        return 2;
+    }
+    if (app.count("--data-dir") && o.dataDir.empty()) {
+        // An empty name would otherwise fall back to the real save in the home folder.
+        std::fprintf(stderr, "gatecrash: --data-dir: the folder name is empty\n");
+        return 2;
+    }
+    if (std::string err = OutputOverStore(o); !err.empty()) {
+        std::fprintf(stderr, "gatecrash: %s\n", OneLine(err).c_str());
         return 2;
     }
     if (o.replay.size() && o.input.size()) {

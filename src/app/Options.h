@@ -34,6 +34,7 @@ struct AppOptions {
     std::string quitOnLog;
     bool bench = false;
     bool autoplay = false;
+    int frameReportFd = -1;  // writes "<frame>\n" there after every frame ("0" once started)
 };
 
 // Parses argv. Returns an exit code to end with at once (0 after --help/--version, 2 on a bad

@@ -1,9 +1,13 @@
 #include "app/Replay.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "app/TextFile.h"
 
 namespace gc {
 
@@ -44,48 +48,86 @@ bool ReplayRecorder::Close(std::string* err) {
     return true;
 }
 
+namespace {
+
+// "<name>=<digits>" into a number within [lo, hi]; every header number is checked this way
+// before it is kept.
+bool HeaderNumber(const std::string& word, const char* name, unsigned long long lo, unsigned long long hi,
+                  unsigned long long& out) {
+    const std::string prefix = std::string(name) + "=";
+    if (word.rfind(prefix, 0) != 0) return false;
+    const std::string digits = word.substr(prefix.size());
+    if (digits.empty() || digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    out = std::strtoull(digits.c_str(), nullptr, 10);
+    return errno == 0 && out >= lo && out <= hi;
+}
+
+bool Finite(const std::string& word, float& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(word.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
 bool ReplayFeed::Load(const std::string& path, std::string* err) {
-    std::ifstream f(path);
+    frames_.clear();
     auto fail = [&](const std::string& why) {
-        if (err) *err = "replay " + path + ": " + why;
+        if (err) *err = EscapeControls("replay " + path + ": " + why);
         frames_.clear();
         return false;
     };
-    if (!f) return fail("cannot be opened");
+    std::string text;
+    bool tooLarge = false;
+    if (!ReadCapped(path, kMaxBytes, text, tooLarge))
+        return fail(tooLarge ? "larger than " + std::to_string(kMaxBytes >> 20) + " MiB" : "cannot be opened");
+    std::istringstream f(text);
     std::string header;
     if (!std::getline(f, header)) return fail("empty file");
-    unsigned long long seed = 0;
-    int w = 0, h = 0;
-    long long n = -1;
-    int version = 0;
-    if (std::sscanf(header.c_str(), "gatecrash-replay %d seed=%llu width=%d height=%d frames=%lld",
-                    &version, &seed, &w, &h, &n) != 5)
-        return fail("not a replay file (bad header)");
-    if (version != 1) return fail("made by another version (format " + std::to_string(version) + ")");
-    if (w < 64 || h < 64 || w > 8192 || h > 8192 || n < 0 || n > 100000000)
+    std::vector<std::string> words;
+    {
+        std::istringstream in(header);
+        for (std::string w; in >> w;) words.push_back(w);
+    }
+    if (words.size() != 6 || words[0] != "gatecrash-replay") return fail("not a replay file (bad header)");
+    if (words[1] != "1") {
+        const bool number = words[1].size() < 10 && words[1].find_first_not_of("0123456789") == std::string::npos;
+        return fail(number ? "made by another version (format " + words[1] + ")" : "not a replay file (bad header)");
+    }
+    unsigned long long seed = 0, w = 0, h = 0, n = 0;
+    if (!HeaderNumber(words[2], "seed", 0, ~0ull, seed)) return fail("not a replay file (bad header)");
+    if (!HeaderNumber(words[3], "width", 64, 8192, w) || !HeaderNumber(words[4], "height", 64, 8192, h) ||
+        !HeaderNumber(words[5], "frames", 0, kMaxFrames, n))
         return fail("bad header values");
     std::string line;
     long long lineNo = 1;
     while (std::getline(f, line)) {
         ++lineNo;
         if (line.empty()) continue;
-        int held = 0, fire = 0;
-        float x = 0, y = 0;
-        char extra = 0;
-        if (std::sscanf(line.c_str(), "%d %f %f %d %c", &held, &x, &y, &fire, &extra) != 4 ||
-            (held != 0 && held != 1) || (fire != 0 && fire != 1))
-            return fail("line " + std::to_string(lineNo) + " is malformed");
+        if (frames_.size() >= n)
+            return fail("more frames than the header's " + std::to_string(n) + " (line " + std::to_string(lineNo) + ")");
+        std::istringstream in(line);
+        std::vector<std::string> p;
+        for (std::string t; in >> t;) p.push_back(t);
         RawInput r;
-        r.pointerHeld = held;
+        float x = 0, y = 0;
+        if (p.size() != 4 || (p[0] != "0" && p[0] != "1") || (p[3] != "0" && p[3] != "1"))
+            return fail("line " + std::to_string(lineNo) + " is malformed");
+        if (!Finite(p[1], x) || !Finite(p[2], y))
+            return fail("line " + std::to_string(lineNo) + ": the position is not a finite number");
+        r.pointerHeld = p[0] == "1";
         r.pointerPosition = {x, y};
-        r.fire1 = fire;
+        r.fire1 = p[3] == "1";
         frames_.push_back(r);
     }
-    if (static_cast<long long>(frames_.size()) != n)
+    if (frames_.size() != n)
         return fail("truncated: " + std::to_string(frames_.size()) + " of " + std::to_string(n) + " frames");
     seed_ = seed;
-    w_ = w;
-    h_ = h;
+    w_ = static_cast<int>(w);
+    h_ = static_cast<int>(h);
     return true;
 }
 

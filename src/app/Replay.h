@@ -5,6 +5,7 @@
 // Format (text, one line per frame after the header):
 //   gatecrash-replay 1 seed=<seed> width=<w> height=<h> frames=<n>
 //   <held 0|1> <x> <y> <fire1 0|1>        x, y: pointer pixels, origin bottom-left, %.9g
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ private:
 
 class ReplayFeed : public InputFeed {
 public:
+    // A recorded hour is about 5 MiB; a larger file (or a device) is refused rather than read.
+    static constexpr std::size_t kMaxBytes = 64u << 20;
+    static constexpr unsigned long long kMaxFrames = 100000000;
     bool Load(const std::string& path, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
     unsigned long long seed() const { return seed_; }

@@ -1,3 +1,10 @@
+#include <csignal>
+
 #include "app/App.h"
 
-int main(int argc, char** argv) { return gc::RunApp(argc, argv); }
+int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which the store handles
+    // like a full disk, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return gc::RunApp(argc, argv);
+}

@@ -2,6 +2,8 @@
 // are hit-tested at the element's centre, so a covered element stays unpressed.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/AppRuntime.h"
 #include "app/InputScript.h"
 #include "platform/data/ComponentRegistry.h"
@@ -76,6 +78,20 @@ TEST(InputScript, HoldsFireAndWaitsInFramesOrGameSeconds) {
     EXPECT_EQ(f.counter->framesHeld, 5);
 }
 
+// Each wait fits on its own, their sum does not: the wait saturates and holds to the end
+// instead of wrapping round to a frame in the past (undefined behaviour, and a wait skipped).
+TEST(InputScript, WaitsThatAddUpPastTheLimitSaturate) {
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(script.Parse({"wait 2000", "wait 9223372036854774784", "fire down"}, "t.input", &err)) << err;
+    RawInput raw;
+    for (long long frame : {0LL, 1999LL, 2000LL, 2001LL, 1000000LL, LLONG_MAX - 1}) {
+        script.Sample(frame, raw);
+        EXPECT_FALSE(raw.fire1) << frame;
+    }
+    EXPECT_FALSE(script.finished());
+}
+
 TEST(InputScript, MalformedLinesAndUnknownElementsAreRefusedBeforeTheRun) {
     struct Case {
         std::vector<std::string> lines;
@@ -86,6 +102,10 @@ TEST(InputScript, MalformedLinesAndUnknownElementsAreRefusedBeforeTheRun) {
         {{"wait soon"}, "test.input:1: bad wait"},
         {{"down 10%"}, "test.input:1: down takes a position X Y"},
         {{"fire sideways"}, "test.input:1: fire takes down or up"},
+        // A count no 64-bit frame number holds: refused before any cast.
+        {{"wait 1e300"}, "test.input:1: wait is too long: 'wait 1e300'"},
+        {{"wait 9223372036854775808"}, "test.input:1: wait is too long"},
+        {{"\x1b]0;title\x07"}, "test.input:1: unknown command '\\x1b]0;title\\x07'"},
         {{"# fine", "", "tap Canvas/Nowhere"}, "test.input:3: no UI element at 'Canvas/Nowhere'"},
     };
     for (const Case& c : cases) {

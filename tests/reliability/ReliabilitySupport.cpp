@@ -55,7 +55,8 @@ ChildRun RunGameLimited(const std::vector<std::string>& args, const ChildLimits&
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("EGL_PLATFORM", "surfaceless", 1);
         if (limits.maxFileBytes >= 0) {
-            signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+            if (limits.ignoreSigxfsz) signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+            else signal(SIGXFSZ, SIG_DFL);
             rlimit lim{static_cast<rlim_t>(limits.maxFileBytes), static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }

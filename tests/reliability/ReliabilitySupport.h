@@ -15,6 +15,7 @@ void Seed(const std::string& dir, const std::vector<std::pair<std::string, int>>
 struct ChildLimits {
     long long maxFileBytes = -1;  // RLIMIT_FSIZE; SIGXFSZ is ignored, so writes fail with EFBIG
     bool otherUser = false;       // run as nobody (for a read-only folder when we are root)
+    bool ignoreSigxfsz = true;    // false: leave SIGXFSZ to the game itself
 };
 struct ChildRun {
     int exitCode = -1;

@@ -18,9 +18,11 @@ using test::WriteFile;
 
 struct Row {
     std::vector<std::string> args;  // after --headless --frames 2 --data-dir <a seeded folder>
-                                    // (no --data-dir of ours when the row has one)
+                                    // (no --data-dir of ours when the row has one); "{data}"
+                                    // in an argument stands for that folder
     int exitCode;
     std::string message;  // exit 2: on stderr, its one line; exit 0: in the log on stdout
+    bool emptyFolder = false;  // the data folder starts empty and must stay so
 };
 
 TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
@@ -33,6 +35,18 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
     WriteFile(f + "bad.json", "{\"script\": [\"wait 3\", 4]}");
     WriteFile(f + "broken-line.json", "{\"script\": [\"wait 3\\nnow\"]}");
     WriteFile(f + "a-file", "x");
+    WriteFile(f + "nan.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=1\n0 nan 2 0\n");
+    WriteFile(f + "inf.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=1\n0 1 -inf 0\n");
+    WriteFile(f + "long.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=2\n" +
+                                     std::string("0 1 2 0\n0 1 2 0\n0 1 2 0\n0 1 2 0\n"));
+    WriteFile(f + "wide.replay", "gatecrash-replay 1 seed=1 width=99999999999999999999 height=960 frames=0\n");
+    WriteFile(f + "huge-wait.input", "wait 1e300\n");
+    WriteFile(f + "control.input", "wait 1\n\x1b[2Jfire\x07 down\n");
+    WriteFile(f + "nul.json", std::string("{\"objects\": []}\0garbage", 23));
+    {
+        std::string big(17u << 20, '#');
+        WriteFile(f + "big.input", big);
+    }
 
     const std::vector<Row> rows = {
         // Options with a bad value.
@@ -71,6 +85,32 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         {{"--input", f + "broken-line.json"}, 2, "broken-line.json:1: wait takes one count: 'wait 3\\nnow'"},
         {{"--scene", "99"}, 2, "no scene with build index 99"},
         {{"--scene", f + "none.json"}, 2, "none.json"},
+        // Numbers past what they are read into, refused before anything is written.
+        {{"--frames", "18446744073709551617"}, 2, "--frames: '18446744073709551617' is too large"},
+        {{"--dump-frame", "99999999999999999999"}, 2, "is too large"},
+        {{"--scene", "4294967297"}, 2, "no scene with build index 4294967297"},
+        {{"--set", "x=float:1e-50"}, 2, "'1e-50' is not a valid float"},
+        // Outputs that could never be written, refused at once, not after the whole run.
+        {{"--dump-state", files}, 2, "--dump-state: cannot write " + files + ": it is a folder"},
+        {{"--screenshot", "/proc/x.png"}, 2, "--screenshot: cannot write /proc/x.png"},
+        {{"--set", "levelCount=int:77", "--record", "/proc/x.rep"}, 2, "--record: cannot write /proc/x.rep"},
+        {{"--dump-state", "{data}/settings.sqlite"}, 2, "settings.sqlite is a file of the game's store"},
+        {{"--record", "{data}/events.sqlite-wal"}, 2, "events.sqlite-wal is a file of the game's store"},
+        {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
+        // A start refused for its scene opens no store: nothing is created in the folder.
+        {{"--scene", f + "nosuch.json"}, 2, "nosuch.json cannot be opened", true},
+        {{"--scene", "7"}, 2, "no scene with build index 7", true},
+        // Replays and input scripts that would have been read wrong or without end.
+        {{"--replay", f + "nan.replay"}, 2, "nan.replay: line 2: the position is not a finite number"},
+        {{"--replay", f + "inf.replay"}, 2, "inf.replay: line 2: the position is not a finite number"},
+        {{"--replay", f + "long.replay"}, 2, "long.replay: more frames than the header's 2 (line 4)"},
+        {{"--replay", f + "wide.replay"}, 2, "wide.replay: bad header values"},
+        {{"--replay", "/dev/zero"}, 2, "replay /dev/zero: larger than 64 MiB"},
+        {{"--input", "/dev/urandom"}, 2, "input script /dev/urandom is larger than 16 MiB"},
+        {{"--input", f + "big.input"}, 2, "big.input is larger than 16 MiB"},
+        {{"--input", f + "huge-wait.input"}, 2, "huge-wait.input:1: wait is too long: 'wait 1e300'"},
+        {{"--input", f + "control.input"}, 2, "control.input:2: unknown command '\\x1b[2Jfire\\x07'"},
+        {{"--scene", f + "nul.json"}, 2, "nul.json: a NUL byte at offset 15"},
         // A data directory that is a file: the game plays on in memory and says so once.
         {{"--data-dir", f + "a-file"}, 0, "store: cannot use data directory"},
     };
@@ -79,12 +119,15 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         for (auto& a : row.args) joined += a + " ";
         SCOPED_TRACE(joined);
         const std::string dir = TempDir("gatecrash-bad-data");
-        Seed(dir, {{"coins", 42}, {"levelCount", 3}});
+        if (!row.emptyFolder) Seed(dir, {{"coins", 42}, {"levelCount", 3}});
         const std::string before = StoredRows(dir);
         std::vector<std::string> args = {"--headless", "--frames", "2"};
         if (std::find(row.args.begin(), row.args.end(), "--data-dir") == row.args.end())
             args.insert(args.end(), {"--data-dir", dir});
-        args.insert(args.end(), row.args.begin(), row.args.end());
+        for (std::string a : row.args) {
+            if (auto at = a.find("{data}"); at != std::string::npos) a.replace(at, 6, dir);
+            args.push_back(a);
+        }
         RunResult r = RunGame(args);
         EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
         if (row.exitCode == 2) {
@@ -94,7 +137,11 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         } else {
             EXPECT_EQ(CountLines(r.out, row.message), 2) << r.out;  // the settings and the events
         }
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw control bytes on the terminal";
         EXPECT_EQ(StoredRows(dir), before);
+        if (row.emptyFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(dir)) << dir;
+        }
         std::filesystem::remove_all(dir);
     }
     std::filesystem::remove_all(files);

@@ -304,6 +304,7 @@ const std::vector<GameObject*>& Engine::FindWithTag(std::string_view tag) {
     }
     if (dead > 16 && dead * 2 > list.objects.size()) {
         std::erase_if(list.objects, [&](Handle h) { return objects_.Get(h) == nullptr; });
+        list.dead = 0;
     }
     return tagScratch_;
 }
@@ -363,8 +364,13 @@ void Engine::DestroyTree(GameObject* obj, bool unlink) {
         for (auto& c : g->components_) objects_.Remove(c->GetHandle());
         objects_.Remove(g->GetHandle());
         if (g->live_) {
+            // Dead handles go once they are half the list, so a tag nobody searches does not
+            // grow for as long as the session runs.
             auto& tl = tags_[g->tag_];
-            ++tl.dead;
+            if (++tl.dead > 16 && tl.dead * 2 > tl.objects.size()) {
+                std::erase_if(tl.objects, [&](Handle h) { return objects_.Get(h) == nullptr; });
+                tl.dead = 0;
+            }
         }
     }
     std::erase_if(allObjects_, [](GameObject* g) { return g->destroyed_; });
@@ -394,11 +400,9 @@ GameObject* Engine::LoadTemplate(std::string_view name) {
     if (!templateLoader_) return nullptr;
     std::string err;
     GameObject* t = templateLoader_(name, &err);
-    if (!t) {
-        Log::Error(err.empty() ? "template not found: " + key : err);
-        return nullptr;
-    }
+    // A failure is kept too: a broken file is read and reported once, not on every use.
     templatesByName_[key] = t;
+    if (!t) Log::Error(err.empty() ? "template not found: " + key : err);
     return t;
 }
 
@@ -408,11 +412,9 @@ GameObject* Engine::LoadResource(std::string_view name) {
     if (!resourceLoader_) return nullptr;
     std::string err;
     GameObject* t = resourceLoader_(name, &err);
-    if (!t) {
-        Log::Error(err.empty() ? "resource not found: " + key : err);
-        return nullptr;
-    }
+    // A failure is kept too: a broken file is read and reported once, not on every use.
     resourcesByName_[key] = t;
+    if (!t) Log::Error(err.empty() ? "resource not found: " + key : err);
     return t;
 }
 

@@ -107,6 +107,11 @@ public:
     void KeepAcrossLoads(GameObject* object);
     // Every active object with that tag, in creation order. The vector is reused.
     const std::vector<GameObject*>& FindWithTag(std::string_view tag);
+    // Handles the tag's list holds, live or dead (tests: the list stays bounded).
+    std::size_t TagHandleCount(const std::string& tag) const {
+        auto it = tags_.find(tag);
+        return it == tags_.end() ? 0 : it->second.objects.size();
+    }
     GameObject* FindObject(std::string_view name) const;  // first root-level or nested match
     // Roots of the active scene and of the kept objects, in creation order.
     std::vector<GameObject*> Roots() const;

@@ -48,6 +48,10 @@ int NestingDepth(std::string_view text) {
 
 bool Parse(std::string_view text, const std::string& label, json& out, std::string* error) {
     if (text.size() > kMaxFileBytes) return SetError(error, label + ": file larger than 64 MiB");
+    // The JSON reader takes a NUL byte for the end of the text and would ignore what follows;
+    // JSON text never holds one raw.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        return SetError(error, label + ": a NUL byte at offset " + std::to_string(nul));
     if (NestingDepth(text) > kMaxNesting)
         return SetError(error, label + ": nested deeper than " + std::to_string(kMaxNesting) + " levels");
     try {

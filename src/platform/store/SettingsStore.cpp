@@ -22,6 +22,11 @@ constexpr std::string_view kUpsert =
     "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
+// The writes the store makes, one of each type, tried (and taken back) on a file's table at open.
+constexpr std::string_view kProbe =
+    "INSERT INTO settings(key, type, value) VALUES(x'00', 'int', 1), (x'00', 'float', 0.5), (x'00', 'string', 'x') "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
 // SQLite turns a NaN REAL into NULL, so a NaN is kept as text holding the float's bits.
 constexpr std::string_view kNanPrefix = "nan:0x";
 
@@ -63,9 +68,14 @@ bool SettingsStore::Open(const std::string& dataDir) {
     dirty_.clear();
     commitFailing_ = false;
 
-    SqliteFile::Layout layout{"settings", kSchema, [this](sqlite3* db) { return LoadAll(db); }};
+    SqliteFile::Layout layout{"settings",
+                              kSchema,
+                              [this](sqlite3* db) { return LoadAll(db); },
+                              {{"key", "TEXT", true}, {"type", "TEXT"}, {"value", ""}},
+                              kProbe};
     if (!file_.Open(dataDir, "settings.sqlite", layout, "settings")) {
-        values_.clear();
+        // A file that could only be read still gives this run its saved game.
+        if (!file_.LoadedReadOnly()) values_.clear();
         return false;
     }
     sqlite3* db = file_.Handle();
@@ -112,6 +122,7 @@ int SettingsStore::LoadAll(sqlite3* db) {
 
 void SettingsStore::Close() {
     if (!file_.Handle()) return;
+    file_.SetWaiting(true);  // quitting is not a frame: the last changes may wait for a lock
     CommitFrame();
     upsert_.Finalize();
     begin_.Finalize();

@@ -1,5 +1,6 @@
 #include "platform/store/SqliteFile.h"
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,9 @@ namespace gc {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Start-up and quitting may wait for another program's lock; frames never do.
+constexpr int kOpenWaitMs = 5000;
 
 bool IsBrokenCode(int rc) {
     switch (rc & 0xff) {
@@ -53,6 +57,103 @@ void OneLine(std::string& s) {
     for (char& c : s)
         if (c == '\n' || c == '\r') c = ' ';
     if (s.size() > 160) s = s.substr(0, 157) + "...";
+}
+
+// A file is someone else's program as much as ours: its triggers and views could run any SQL
+// on our writes (a trigger bomb fills the disk), so neither ever runs, and the schema is not
+// trusted to call functions with side effects.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Why the owner's table cannot be used as it is, or "" (also when there is no such table yet).
+// `rc` gets a sqlite code when the check itself could not run.
+std::string SchemaProblem(sqlite3* db, const SqliteFile::Layout& layout, int& rc) {
+    rc = SQLITE_OK;
+    SqliteStatement kind;
+    if ((rc = kind.Prepare(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'index'")) !=
+        SQLITE_OK)
+        return "";
+    sqlite3_bind_text(kind.get(), 1, layout.table.data(), static_cast<int>(layout.table.size()), SQLITE_STATIC);
+    bool isTable = false;
+    while ((rc = sqlite3_step(kind.get())) == SQLITE_ROW) {
+        std::string type = reinterpret_cast<const char*>(sqlite3_column_text(kind.get(), 0));
+        if (type == "table") isTable = true;
+        else if (type != "trigger") {
+            rc = SQLITE_OK;
+            return std::string(layout.table) + " is a " + type + ", not a table";
+        }
+    }
+    if (rc != SQLITE_DONE) return "";
+    rc = SQLITE_OK;
+    if (!isTable || layout.columns.empty()) return "";
+
+    SqliteStatement info;
+    const std::string sql = "PRAGMA table_xinfo(\"" + std::string(layout.table) + "\")";
+    if ((rc = info.Prepare(db, sql)) != SQLITE_OK) return "";
+    size_t n = 0;
+    std::string problem;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), c));
+            return std::string(t ? t : "");
+        };
+        const std::string name = text(1), type = text(2);
+        const bool pk = sqlite3_column_int(info.get(), 5) != 0, hidden = sqlite3_column_int(info.get(), 6) != 0;
+        if (problem.empty()) {
+            if (n >= layout.columns.size() || hidden) {
+                problem = "column " + name + " is not one of the store's";
+            } else {
+                const SqliteFile::Column& want = layout.columns[n];
+                if (!SameName(name, want.name) || !SameName(type, want.type) || pk != want.primaryKey)
+                    problem = "column " + name + (type.empty() ? "" : " " + type) + (pk ? " (key)" : "") +
+                              " where the store needs " + std::string(want.name) +
+                              (want.type.empty() ? "" : " " + std::string(want.type)) + (want.primaryKey ? " (key)" : "");
+            }
+        }
+        ++n;
+    }
+    if (rc != SQLITE_DONE) return "";
+    rc = SQLITE_OK;
+    if (problem.empty() && n != layout.columns.size()) problem = "the table lacks columns of the store's";
+    return problem.empty() ? "" : std::string(layout.table) + ": " + problem;
+}
+
+// Runs the owner's probe write and takes it back. A refusal that comes from the table (a
+// constraint, a type, a missing key index) makes the table unusable; a lock, a read-only file
+// or a full disk says nothing about it.
+bool ProbeRefused(sqlite3* db, const SqliteFile::Layout& layout, std::string& why) {
+    if (layout.probe.empty()) return false;
+    if (sqlite3_exec(db, "SAVEPOINT store_probe", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    SqliteStatement st;
+    int rc = st.Prepare(db, layout.probe);
+    if (rc == SQLITE_OK) rc = st.Run();
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    why = rc != SQLITE_OK ? sqlite3_errmsg(db) : "";
+    st.Finalize();
+    sqlite3_exec(db, "ROLLBACK TO store_probe", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE store_probe", nullptr, nullptr, nullptr);
+    switch (rc & 0xff) {
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+            why = std::string(layout.table) + " refuses the store's writes: " + why;
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::string UtcStamp() {
@@ -98,10 +199,11 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
         return Outcome::Unusable;  // cannot even open: a permissions problem, not a bad file
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kOpenWaitMs);
     // Until the file has passed, closing must not checkpoint: that would write into a damaged
     // file and delete its -wal, and both are to be kept as found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Harden(db_);
 
     // Check before anything writes (switching to WAL rewrites the header).
     // integrity_check, not quick_check: only it sees an index that disagrees with its table, and
@@ -114,13 +216,21 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
         why = "integrity_check: " + check;
         return Outcome::Broken;
     }
-    // An existing table is read before anything is written, so a file with someone else's
-    // columns goes aside exactly as it was found.
+    // An existing table is checked and read before anything is written, so a file with
+    // someone else's columns goes aside exactly as it was found.
+    std::string problem = SchemaProblem(db_, layout, rc);
+    if (rc != SQLITE_OK) return fail(rc);
     std::string found;
     std::string lookup = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
                          std::string(layout.table) + "'";
     if ((rc = RunToEnd(db_, lookup, &found)) != SQLITE_OK) return fail(rc);
     const bool hadTable = found != "0";
+    if (!problem.empty() || (hadTable && ProbeRefused(db_, layout, problem))) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        why = problem;
+        return Outcome::Broken;
+    }
     if (hadTable && layout.load && (rc = layout.load(db_)) != SQLITE_OK) return fail(rc);
 
     std::string mode;
@@ -130,7 +240,42 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
     if ((rc = sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     if (!hadTable && layout.load && (rc = layout.load(db_)) != SQLITE_OK) return fail(rc);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    SetWaiting(false);
     return Outcome::Ok;
+}
+
+// The file as it is, without writing a byte: the read-write open needs to create -shm (a WAL
+// file) or to switch the journal, which a read-only folder or a full disk refuses. First as an
+// ordinary reader (sees a -wal left by a killed run, when its -shm is there), else as an
+// immutable file (no -shm needed; only what is in the main file).
+bool SqliteFile::TryLoadReadOnly(const Layout& layout) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return false;
+    const std::string uri = "file:" + path_ + "?immutable=1";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = attempt == 0 ? sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+                              : sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kOpenWaitMs);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Harden(db);
+            std::string check, problem;
+            rc = RunToEnd(db, "PRAGMA integrity_check", &check);
+            if (rc == SQLITE_OK && check == "ok") problem = SchemaProblem(db, layout, rc);
+            if (rc == SQLITE_OK && check == "ok" && problem.empty() && layout.load) rc = layout.load(db);
+            const bool ok = rc == SQLITE_OK && check == "ok" && problem.empty();
+            sqlite3_close_v2(db);
+            if (ok) return true;
+        } else {
+            sqlite3_close_v2(db);
+        }
+    }
+    return false;
+}
+
+void SqliteFile::SetWaiting(bool wait) {
+    if (db_) sqlite3_busy_timeout(db_, wait ? kOpenWaitMs : 0);
 }
 
 bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, const Layout& layout,
@@ -139,9 +284,15 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
     const fs::path dir = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
     path_ = (dir / fileName).string();
 
+    loadedReadOnly_ = false;
+
+    // Only the non-throwing calls: a folder that cannot be looked up (no permission on a
+    // parent, a symlink loop, a name too long) is one log line, not an exception out of main.
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir)) {
+    std::error_code isDirError;
+    if (!fs::is_directory(dir, isDirError)) {
+        if (!ec) ec = isDirError;
         Log::Write("store: cannot use data directory " + dir.string() + " (" +
                    (ec ? ec.message() : std::string("not a directory")) + "); " + std::string(what) +
                    " are kept in memory only");
@@ -166,6 +317,12 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
         // The fresh file failing too is a directory problem; fall through to one more line.
     }
     if (outcome != Outcome::Ok) {
+        if (TryLoadReadOnly(layout)) {
+            loadedReadOnly_ = true;
+            Log::Write("store: cannot write " + path_ + " (" + why + "); loaded it, " + std::string(what) +
+                       " are not saved this run");
+            return false;
+        }
         Log::Write("store: cannot open " + path_ + " (" + why + "); " + std::string(what) +
                    " are kept in memory only");
         return false;

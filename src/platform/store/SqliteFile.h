@@ -1,18 +1,29 @@
 #pragma once
 // One SQLite file in the data directory, opened the way every store file is: WAL journal,
-// synchronous=NORMAL, a 5 s busy wait so a second copy of the game queues instead of failing,
-// and a real read at open (SQLite opens lazily, so damage only shows on the first query).
-// A damaged file is renamed aside, never deleted, and a fresh one is made in its place.
+// synchronous=NORMAL, the file's own triggers and views never run, its schema checked, and a
+// real read at open (SQLite opens lazily, so damage only shows on the first query). A damaged
+// file, or one whose table the store cannot use, is renamed aside, never deleted, and a fresh
+// one is made in its place. A file that can be read but not written (read-only folder, full
+// disk) is loaded and then left closed: the owner plays on from memory.
+//
+// Opening may wait up to 5 s for another program's lock; once open the connection does not
+// wait (a frame must not stall on a lock: the owner retries next frame) until Close().
 #include <sqlite3.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gc {
 
 class SqliteFile {
 public:
+    struct Column {
+        std::string_view name;
+        std::string_view type;  // declared type, compared without case; "" for none
+        bool primaryKey = false;
+    };
     struct Layout {
         // The owner's table; a file that has it must also pass `load` before anything is written.
         std::string_view table;
@@ -21,6 +32,11 @@ public:
         // Reads what the owner needs from the file; returns a sqlite result code. A code that
         // says the file is damaged or has other columns makes the file count as broken.
         std::function<int(sqlite3*)> load;
+        // The table's columns, in order; a table with other columns, types or key is unusable.
+        std::vector<Column> columns;
+        // One write the owner makes, run and rolled back at open: a table that refuses it
+        // (a CHECK, a missing key constraint) is unusable too.
+        std::string_view probe;
     };
 
     SqliteFile() = default;
@@ -35,6 +51,9 @@ public:
     void Close();
 
     sqlite3* Handle() const { return db_; }
+    bool LoadedReadOnly() const { return loadedReadOnly_; }
+    // Lets the connection wait for another program's lock (at close), or not (during play).
+    void SetWaiting(bool wait);
     const std::string& Path() const { return path_; }
 
     // Renames `path` and its -wal/-shm to `path.broken-YYYYMMDD-HHMMSS` (UTC; a counter is
@@ -44,8 +63,10 @@ public:
 private:
     enum class Outcome { Ok, Broken, Unusable };
     Outcome TryOpen(const Layout& layout, std::string& why);
+    bool TryLoadReadOnly(const Layout& layout);
 
     sqlite3* db_ = nullptr;
+    bool loadedReadOnly_ = false;
     std::string path_;
 };
 

@@ -44,7 +44,11 @@ std::string UtcNow() {
 bool SqliteProgressionSink::Open(const std::string& dataDir) {
     Close();
     failing_ = false;
-    SqliteFile::Layout layout{"events", kSchema, ProbeColumns};
+    SqliteFile::Layout layout{"events",
+                              kSchema,
+                              ProbeColumns,
+                              {{"seq", "INTEGER", true}, {"utc", "TEXT"}, {"status", "TEXT"}, {"name", "TEXT"}},
+                              "INSERT INTO events(utc, status, name) VALUES('', 'start', '')"};
     if (!file_.Open(dataDir, "events.sqlite", layout, "progression events")) return false;
     sqlite3* db = file_.Handle();
     int rc = insert_.Prepare(db, "INSERT INTO events(utc, status, name) VALUES(?1, ?2, ?3)");
@@ -62,6 +66,7 @@ bool SqliteProgressionSink::Open(const std::string& dataDir) {
 }
 
 void SqliteProgressionSink::Close() {
+    file_.SetWaiting(true);  // quitting is not a frame: held events may wait for a lock
     if (file_.Handle()) Flush();
     insert_.Finalize();
     begin_.Finalize();

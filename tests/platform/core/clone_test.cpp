@@ -78,6 +78,25 @@ TEST(Tags, FindReturnsActiveTaggedObjectsInCreationOrder) {
     EXPECT_TRUE(engine.FindWithTag("cube").empty());
 }
 
+// Objects made and destroyed for as long as a session runs, under tags nobody searches (the
+// untagged default among them): each tag's list stays bounded by what is alive.
+TEST(Tags, ListsOfTagsNobodySearchesStayBounded) {
+    Engine engine;
+    GameObject* keep = engine.CreateObject("keep");
+    keep->SetTag("Bullet");
+    for (int frame = 0; frame < 2000; ++frame) {
+        for (int i = 0; i < 5; ++i) {
+            GameObject* o = engine.CreateObject("shot");
+            if (i % 2) o->SetTag("Bullet");
+            engine.Destroy(o);
+        }
+        engine.Frame(1.0f / 60);
+    }
+    EXPECT_LE(engine.TagHandleCount("Bullet"), 40u);
+    EXPECT_LE(engine.TagHandleCount("Untagged") + engine.TagHandleCount(""), 40u);
+    EXPECT_EQ(engine.FindWithTag("Bullet"), (std::vector<GameObject*>{keep}));
+}
+
 // Scenes built in code: each "file" name maps to a builder.
 bool BuildScene(Engine& e, const std::string& path, std::string*) {
     GameObject* t = e.CreateTemplate(path + "-root");

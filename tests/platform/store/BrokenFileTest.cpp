@@ -40,12 +40,15 @@ void MakeCorruptPage(const std::string& path) {
     WriteFile(path, bytes);
 }
 
-void MakeForeignSchema(const std::string& path) {
+void MakeWith(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE settings(name, data); INSERT INTO settings VALUES('x', 1);", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+void MakeForeignSchema(const std::string& path) {
+    MakeWith(path, "CREATE TABLE settings(name, data); INSERT INTO settings VALUES('x', 1);");
 }
 
 TEST(SettingsStoreBrokenFile, IsMovedAsideAndTheStoreStartsFresh) {
@@ -57,6 +60,26 @@ TEST(SettingsStoreBrokenFile, IsMovedAsideAndTheStoreStartsFresh) {
         {"garbage bytes", MakeGarbage},
         {"overwritten page", MakeCorruptPage},
         {"another program's table", MakeForeignSchema},
+        // The right names, but a table the store cannot write: before, each run said so in
+        // one line and saved nothing, for ever.
+        {"no primary key",
+         [](const std::string& p) {
+             MakeWith(p, "CREATE TABLE settings(key TEXT, type TEXT, value); INSERT INTO settings VALUES('x','int',1);");
+         }},
+        {"other column types",
+         [](const std::string& p) {
+             MakeWith(p, "CREATE TABLE settings(key INTEGER PRIMARY KEY, type TEXT, value REAL);"
+                         "INSERT INTO settings VALUES(1, 'int', 1);");
+         }},
+        {"a view of that name",
+         [](const std::string& p) {
+             MakeWith(p, "CREATE TABLE t(key TEXT PRIMARY KEY, type TEXT, value); INSERT INTO t VALUES('x','int',1);"
+                         "CREATE VIEW settings AS SELECT * FROM t;");
+         }},
+        {"a check that refuses every write",
+         [](const std::string& p) {
+             MakeWith(p, "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT CHECK(type = 'none'), value);");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +116,40 @@ TEST(SettingsStoreBrokenFile, IsMovedAsideAndTheStoreStartsFresh) {
         EXPECT_EQ(again.GetInt("afterwards"), 1);
         EXPECT_EQ(Log::Lines().size(), 1u) << "the fresh file is a valid store";
     }
+}
+
+// The file's own triggers never run: not a bomb that floods the file on the first save, not
+// one that aborts every write. The file stays where it is and saves what the game sets.
+TEST(SettingsStoreBrokenFile, TheFilesOwnTriggersAreInert) {
+    TempDir dir;
+    const std::string path = dir / "settings.sqlite";
+    {
+        SettingsStore s(dir.str());
+        s.SetInt("levelCount", 4);
+        s.Close();
+    }
+    MakeWith(path,
+             "CREATE TABLE junk(x); "
+             "CREATE TRIGGER bomb AFTER INSERT ON settings BEGIN "
+             "  INSERT INTO junk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 100000000) "
+             "  SELECT zeroblob(1000) FROM n; END; "
+             "CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    Log::Clear();
+    {
+        SettingsStore s(dir.str());
+        ASSERT_TRUE(s.IsPersistent());
+        EXPECT_EQ(s.GetInt("levelCount"), 4);
+        s.SetInt("levelCount", 5);
+        s.SetInt("Coin", 10);
+        s.CommitFrame();
+        EXPECT_EQ(s.PendingCount(), 0u);
+    }
+    EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front();
+    RawDb raw(path);
+    EXPECT_EQ(raw.Query("SELECT count(*) FROM junk"), (std::vector<std::vector<std::string>>{{"0"}}));
+    EXPECT_EQ(raw.Query("SELECT key, value FROM settings ORDER BY key"),
+              (std::vector<std::vector<std::string>>{{"Coin", "10"}, {"levelCount", "5"}}));
+    EXPECT_LT(fs::file_size(path), 64u * 1024u);
 }
 
 }  // namespace

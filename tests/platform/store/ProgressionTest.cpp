@@ -57,14 +57,13 @@ TEST(Progression, FailedWritesStayQueuedInOrderAndLogOnce) {
     TempDir dir;
     SqliteProgressionSink sink(dir.str());
     RawDb raw(dir / "events.sqlite");
-    ASSERT_TRUE(raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON events "
-                         "BEGIN SELECT RAISE(ABORT, 'no space left'); END"));
+    ASSERT_TRUE(raw.Exec("BEGIN IMMEDIATE"));  // another program holds the write lock
     Log::Clear();
     sink.Record(ProgressionStatus::Start, "a");
     sink.Record(ProgressionStatus::Fail, "a");
     EXPECT_EQ(sink.PendingCount(), 2u);
     EXPECT_EQ(LogLinesContaining("cannot save progression events"), 1u);
-    ASSERT_TRUE(raw.Exec("DROP TRIGGER refuse"));
+    ASSERT_TRUE(raw.Exec("COMMIT"));
     sink.Record(ProgressionStatus::Start, "b");
     EXPECT_EQ(sink.PendingCount(), 0u);
     EXPECT_EQ(raw.Query("SELECT status, name FROM events ORDER BY seq"),

@@ -148,14 +148,14 @@ TEST(SettingsStore, SettingAnUnchangedValueWritesNothing) {
     EXPECT_EQ(s.PendingCount(), 1u);
 }
 
-// Another program's trigger stands in for a disk that refuses writes: it fails the whole
-// transaction the way SQLITE_FULL would, deterministically.
-TEST(SettingsStore, FailingCommitKeepsTheFramesLogsOnceAndRetries) {
+// Another program holding the write lock: every frame's commit gives up at once (a frame never
+// waits for it), the changes stay pending and the failure is logged once; the first frame
+// after the lock is released saves them all, in one transaction. Driven by frames, not time.
+TEST(SettingsStore, AHeldLockNeverBlocksAFrameAndTheChangesLandOnRelease) {
     TempDir dir;
     SettingsStore s(dir.str());
     RawDb raw(dir / "settings.sqlite");
-    ASSERT_TRUE(raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'poison' "
-                         "BEGIN SELECT RAISE(ABORT, 'no space left'); END"));
+    ASSERT_TRUE(raw.Exec("BEGIN IMMEDIATE"));
     Log::Clear();
     s.SetInt("a", 1);
     s.SetInt("poison", 1);
@@ -165,18 +165,33 @@ TEST(SettingsStore, FailingCommitKeepsTheFramesLogsOnceAndRetries) {
         s.CommitFrame();
     }
     EXPECT_EQ(LogLinesContaining("cannot save settings"), 1u);
-    EXPECT_EQ(raw.Query("SELECT count(*) FROM settings"), (std::vector<std::vector<std::string>>{{"0"}}))
-        << "a failed frame must not land in part";
+    EXPECT_EQ(LogLinesContaining("locked"), 1u);
+    EXPECT_EQ(raw.Query("SELECT count(*) FROM settings"), (std::vector<std::vector<std::string>>{{"0"}}));
     EXPECT_EQ(s.GetInt("a"), 1);
     EXPECT_EQ(s.GetInt("b"), 4);
     EXPECT_EQ(s.PendingCount(), 3u);
 
-    ASSERT_TRUE(raw.Exec("DROP TRIGGER refuse"));
+    ASSERT_TRUE(raw.Exec("COMMIT"));
     s.CommitFrame();
     EXPECT_EQ(s.PendingCount(), 0u);
     EXPECT_EQ(LogLinesContaining("saved to"), 1u);
     EXPECT_EQ(raw.Query("SELECT key, value FROM settings ORDER BY key"),
               (std::vector<std::vector<std::string>>{{"a", "1"}, {"b", "4"}, {"poison", "1"}}));
+}
+
+// A lock still held when the game quits: the last commit waits for it (quitting is not a
+// frame), so what the last frames changed is not lost.
+TEST(SettingsStore, TheLastCommitAtCloseSavesWhatALockHeldBack) {
+    TempDir dir;
+    SettingsStore s(dir.str());
+    RawDb raw(dir / "settings.sqlite");
+    ASSERT_TRUE(raw.Exec("BEGIN IMMEDIATE"));
+    s.SetInt("a", 7);
+    s.CommitFrame();
+    ASSERT_EQ(s.PendingCount(), 1u);
+    ASSERT_TRUE(raw.Exec("COMMIT"));
+    s.Close();
+    EXPECT_EQ(SettingsStore(dir.str()).GetInt("a"), 7);
 }
 
 TEST(SettingsStore, CreatesTheDataDirectoryTree) {

@@ -76,7 +76,7 @@ std::string OutputOverStore(const AppOptions& o) {
     namespace fs = std::filesystem;
     const fs::path dir = ResolveDataDir(o);
     for (auto [flag, path] : {std::pair{"--dump-state", &o.dumpState}, std::pair{"--screenshot", &o.screenshot},
-                              std::pair{"--record", &o.record}}) {
+                              std::pair{"--record", &o.record}, std::pair{"--record-video", &o.recordVideo}}) {
         if (path->empty()) continue;
         std::error_code ec;
         const fs::path out = fs::weakly_canonical(*path, ec);

@@ -18,13 +18,13 @@ TEST(Startup, TheIntroPlaysForAboutFiveAndAHalfSecondsAndThenTheGameSceneIsIn) {
                            dir + "/intro.png", "--screenshot-frame", "100"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    // Frame 100 shows the clip over the camera: its warm top-right corner, not the navy title card.
+    // Frame 100 shows the clip over the camera: the light lane of its first shot, where the
+    // title card behind it is navy.
     int w = 0, h = 0, n = 0;
     unsigned char* shot = stbi_load((dir + "/intro.png").c_str(), &w, &h, &n, 4);
     ASSERT_NE(shot, nullptr);
-    const unsigned char* corner = shot + (static_cast<size_t>(20) * w + (w - 20)) * 4;
-    EXPECT_GT(corner[0], 150);
-    EXPECT_GT(corner[0], corner[2] + 80) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+    const unsigned char* lane = shot + (static_cast<size_t>(h) * 7 / 10 * w + w * 3 / 4) * 4;
+    EXPECT_GT(lane[0] + lane[1] + lane[2], 420) << int(lane[0]) << "," << int(lane[1]) << "," << int(lane[2]);
     stbi_image_free(shot);
 
     const nlohmann::json intro = LoadDump(dir + "/dump-300.json");

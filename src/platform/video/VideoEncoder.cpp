@@ -213,11 +213,11 @@ struct VideoEncoder::State {
         video->gop_size = settings.fps * 2;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (codec->id == AV_CODEC_ID_H264) {
-            av_opt_set(video->priv_data, "preset", "faster", 0);
-            av_opt_set(video->priv_data, "crf", "24", 0);
+            av_opt_set(video->priv_data, "preset", settings.compact ? "slow" : "faster", 0);
+            av_opt_set(video->priv_data, "crf", settings.compact ? "32" : "24", 0);
         } else {
             video->flags |= AV_CODEC_FLAG_QSCALE;
-            video->global_quality = FF_QP2LAMBDA * 4;
+            video->global_quality = FF_QP2LAMBDA * (settings.compact ? 6 : 4);
         }
         int r = avcodec_open2(video, codec, nullptr);
         if (r < 0)

@@ -21,6 +21,8 @@ struct VideoEncoderSettings {
     // Windowed runs must not stall the game: with the queue full a picture is dropped and the
     // previous one shown again in its place. Headless runs wait instead.
     bool dropWhenBehind = false;
+    // Slower and smaller: for clips that ship with the game rather than a run's recording.
+    bool compact = false;
 };
 
 class VideoEncoder {

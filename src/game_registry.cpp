@@ -5,6 +5,7 @@
 #include "effects/CoinsManager.h"
 #include "effects/GoldScript.h"
 #include "effects/LerpPosition.h"
+#include "effects/RewardDemo.h"
 #include "enemies/CameraShake.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/Meteor.h"
@@ -54,6 +55,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::PerAmmo>();
     ComponentRegistry::Register<game::CoinCollect>();
     ComponentRegistry::Register<game::CoinsManager>();
+    ComponentRegistry::Register<game::RewardDemo>();
     ComponentRegistry::Register<game::GoldScript>();
     ComponentRegistry::Register<game::LerpPosition>();
     ComponentRegistry::Register<game::Timer>();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "support/GameDump.h"
 #include "support/RunGame.h"
@@ -19,6 +22,23 @@ nlohmann::json RunScene(const std::string& file, int frames, const std::vector<s
     RunResult r = RunGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return LoadDump(dir + "/dump.json");
+}
+
+const nlohmann::json& StateOf(const nlohmann::json& dump, const std::string& path, const std::string& type) {
+    static const nlohmann::json kNull;
+    for (const auto& c : DumpObject(dump, path)["components"])
+        if (c["type"] == type) return c["state"];
+    return kNull;
+}
+
+// Root objects whose name starts with `prefix`.
+std::vector<nlohmann::json> Roots(const nlohmann::json& dump, const std::string& prefix) {
+    std::vector<nlohmann::json> out;
+    for (const auto& o : dump["objects"]) {
+        const std::string p = o["path"];
+        if (p.rfind(prefix, 0) == 0 && p.find('/') == std::string::npos) out.push_back(o);
+    }
+    return out;
 }
 
 std::vector<std::string> Errors(const nlohmann::json& dump) {
@@ -42,6 +62,52 @@ TEST(Sandboxes, EachSceneRunsWithoutAnErrorAndShowsItsPiece) {
              EXPECT_TRUE(Logged(d, "gameover"));
              EXPECT_TRUE(DumpFields(d, "Player", "PlayerManager")["final"].get<bool>());
          }},
+        // 6 s: the first two missiles have reached the far trigger and wait in the pool again.
+        {"missiles-sandbox.json", 300,
+         [](const nlohmann::json& d) {
+             const auto missiles = Roots(d, "Missile(Clone)");
+             ASSERT_EQ(missiles.size(), 3u);
+             int inFlight = 0, takenBack = 0;
+             for (const auto& m : missiles) {
+                 if (m["activeSelf"].get<bool>()) ++inFlight;
+                 else if (m["position"][1].get<double>() > 20) ++takenBack;
+             }
+             EXPECT_GE(inFlight, 1);
+             EXPECT_GE(takenBack, 1);
+             // The cubes fell through the ammo's trigger to the near end.
+             for (const auto& p : Roots(d, "Pixel")) EXPECT_LT(p["position"][1].get<double>(), 3) << p["path"];
+         }},
+        // Each piece went up the lane to the side it drew; the follower stays where it is.
+        {"gold-sandbox.json", 20,
+         [](const nlohmann::json& d) {
+             std::set<int> sides;
+             for (const auto& g : Roots(d, "Gold")) {
+                 const std::string p = g["path"];
+                 const int side = DumpFields(d, p, "GoldScript")["randomCount"];
+                 sides.insert(side);
+                 const double vx = StateOf(d, p, "RigidBody")["velocity"][0];
+                 EXPECT_EQ(vx > 0, side == 1) << p;
+             }
+             EXPECT_EQ(sides, (std::set<int>{1, 2}));
+             EXPECT_EQ(DumpObject(d, "Follower")["position"], nlohmann::json::parse("[0.0, 12.0, 0.0]"));
+         }},
+        // Rewards of five leave every 1.5 s; the counter shows the coins that arrived.
+        {"coins-sandbox.json", 200,
+         [](const nlohmann::json& d) {
+             const std::string shown = DumpFields(d, "Canvas/Counter/Text", "UiText")["text"];
+             EXPECT_GE(std::stoi(shown), 5);
+             EXPECT_EQ(DumpFields(d, "Reward", "RewardDemo")["sent"], 3);
+         }},
+        // The pick-up has landed on the vehicle: its pop-up, and the blocks' fixed damage on.
+        {"power-sandbox.json", 100,
+         [](const nlohmann::json& d) {
+             EXPECT_TRUE(DumpObject(d, "PowerUp").is_null());
+             EXPECT_FALSE(DumpObject(d, "WorldSpaceCanvas/powerUpUI(Clone)").is_null());
+             EXPECT_TRUE(DumpFields(d, "DordeBolunen", "EnemyManager")["flag2"].get<bool>());
+         }},
+        // The bar's load completes within a few frames and the game scene replaces the loader.
+        {"loader-sandbox.json", 10, [](const nlohmann::json& d) { EXPECT_EQ(d["sceneName"], "game.json"); }},
+        {"widgets-sandbox.json", 60, [](const nlohmann::json& d) { EXPECT_FALSE(DumpObject(d, "Demo").is_null()); }},
     };
     for (const auto& s : scenes) {
         SCOPED_TRACE(s.file);

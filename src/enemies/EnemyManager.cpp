@@ -42,7 +42,7 @@ void EnemyManager::OnFirstFrame() {
 }
 
 void EnemyManager::OnFrame() {
-    Dmg = gc::StoredSettings::GetFloat(key::kDamage);
+    Dmg = game::StoredFloat(key::kDamage);
     if (health <= 0) Die();
 }
 
@@ -63,7 +63,7 @@ void EnemyManager::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
         PlayerManager* pm = block::Vehicle();
-        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+        if (health < kTripleBelow && !flag1 && game::StoredInt(key::kLevelCount) != kNoDropLevel && pm &&
             !pm->tripleBool) {
             block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
             pm->tripleBool = true;

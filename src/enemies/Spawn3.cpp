@@ -40,7 +40,7 @@ void Spawn3::OnCreate() { instance = this; }
 void Spawn3::OnFirstFrame() { SeedFloat(key::kDamage, key::kDamageSeed); }
 
 void Spawn3::OnFrame() {
-    Dmg = gc::StoredSettings::GetFloat(key::kDamage);
+    Dmg = game::StoredFloat(key::kDamage);
     if (health <= 0) Die();
 }
 
@@ -62,7 +62,7 @@ void Spawn3::TakeDamage(float damage) {
         health -= damage;
         // No flag of the vehicle is involved, and "levelCount" is not consulted.
         PlayerManager* pm = block::Vehicle();
-        if (health < kFreezeBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevel) == kFreezeLevel && pm) {
+        if (health < kFreezeBelow && !flag1 && game::StoredInt(key::kLevel) == kFreezeLevel && pm) {
             block::Spawn(pm->freeze, transform()->position(), block::kPickupEuler, block::kKeep);
             flag1 = true;
             gc::Log::Write("freeze");

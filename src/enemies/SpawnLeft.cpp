@@ -45,7 +45,7 @@ void SpawnLeft::OnFirstFrame() {
 }
 
 void SpawnLeft::OnFrame() {
-    Dmg = gc::StoredSettings::GetFloat(key::kDamage);
+    Dmg = game::StoredFloat(key::kDamage);
     if (health <= 0) Die();
 }
 
@@ -66,7 +66,7 @@ void SpawnLeft::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
         PlayerManager* pm = block::Vehicle();
-        if (health < kTripleBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+        if (health < kTripleBelow && !flag1 && game::StoredInt(key::kLevelCount) != kNoDropLevel && pm &&
             !pm->tripleBool1) {
             block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
             pm->tripleBool1 = true;

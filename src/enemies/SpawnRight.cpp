@@ -46,7 +46,7 @@ void SpawnRight::OnFirstFrame() {
 }
 
 void SpawnRight::OnFrame() {
-    Dmg = gc::StoredSettings::GetFloat(key::kDamage);
+    Dmg = game::StoredFloat(key::kDamage);
     if (health <= 0) Die();
 }
 
@@ -67,7 +67,7 @@ void SpawnRight::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;
         PlayerManager* pm = block::Vehicle();
-        if (health < kSplitBelow && !flag1 && gc::StoredSettings::GetInt(key::kLevelCount) != kNoDropLevel && pm &&
+        if (health < kSplitBelow && !flag1 && game::StoredInt(key::kLevelCount) != kNoDropLevel && pm &&
             !pm->splitBool) {
             block::Spawn(pm->splitObject, transform()->position(), block::kPickupEuler, kSplitLifetime);
             pm->splitBool = true;

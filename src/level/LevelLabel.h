@@ -18,7 +18,7 @@ public:
     void Fields(gc::FieldVisitor& v) override { v("prefix", prefix); }
     void OnActivated() override {
         if (auto* label = GetComponent<gc::UiText>())
-            label->text = prefix + std::to_string(gc::StoredSettings::GetInt(key::kLevelCount));
+            label->text = prefix + std::to_string(game::StoredInt(key::kLevelCount));
     }
 };
 

@@ -18,7 +18,7 @@ namespace game {
 namespace {
 using gc::StoredSettings;
 
-int Stored(std::string_view key) { return StoredSettings::GetInt(key); }
+int Stored(std::string_view key) { return StoredInt(key); }
 
 // The block script on the object a Child1/Child2 template reference names, or nullptr.
 template <class Block>
@@ -190,7 +190,7 @@ void LevelManager::PlaceBoss(int randomObj) {
             pm->Boss.assign(bosses.begin(), bosses.end());
         }
     }
-    StoredSettings::SetInt(key::kBoss, b + 1);
+    StoredSettings::SetInt(key::kBoss, SaturatingAdd(b, 1));
 }
 
 gc::Sequence LevelManager::CustomTimeSpawner() {
@@ -202,10 +202,15 @@ gc::Sequence LevelManager::CustomTimeSpawner() {
     } else {
         randomObj = gc::Random::Range(0, 3);
     }
-    // The scan reaches at least the stored level, so levels from 100 on are built too.
-    auto bound = [] { return std::max(kScanLevels, Stored(key::kLevelCount) + 1); };
-    for (int i = 0; i < bound(); ++i) {
-        if (Stored(key::kLevelCount) != i) continue;
+    // The scan of levels 0, 1, 2, ... builds the level whose number the stored "levelCount"
+    // holds when the scan gets there, read anew at each step, so a level advanced during the
+    // placement waits is built as well; it reaches every stored level (from 100 on too). The
+    // steps between two matches match nothing and are skipped: the number is only changed
+    // during the waits, and counting up to a huge stored level would take seconds in one frame.
+    for (int i = 0;; ++i) {
+        const int level = Stored(key::kLevelCount);  // at most kMaxLevelCount, so ++i stays an int
+        if (level < i) break;
+        i = level;
         if (IsBossLevel()) {
             PlaceBoss(randomObj);
             co_return;

@@ -19,7 +19,6 @@ public:
     static constexpr float kRaise = 2;              // objects appear this far above the origin
     static constexpr int kBackgroundChoices = 3;    // ChangeBg draws from [0, 3)
     static constexpr int kBossesInOrder = 5;        // "Boss" 1..5 picks bossObject[Boss - 1]
-    static constexpr int kScanLevels = 100;         // levels the spawner scans at least
     // Every placed object is rotated by these Euler angles (degrees).
     static constexpr float kPlaceX = 90, kPlaceY = 180, kPlaceZ = 0;
 

@@ -7,7 +7,7 @@ namespace game {
 
 void LoadingProgres::OnFrame() {
     slider->SetValue(slider->value() + kStep);
-    if (slider->value() == 1.0f && gc::StoredSettings::GetInt(key::kLevelCount) == 1) {
+    if (slider->value() == 1.0f && game::StoredInt(key::kLevelCount) == 1) {
         loading->SetActive(false);
         UIManager::instance->inGame->SetActive(true);
     }

@@ -13,8 +13,8 @@
 namespace game {
 namespace {
 
-int LevelCount() { return gc::StoredSettings::GetInt(key::kLevelCount); }
-int Coins() { return gc::StoredSettings::GetInt(key::kCoin); }
+int LevelCount() { return game::StoredInt(key::kLevelCount); }
+int Coins() { return game::StoredInt(key::kCoin); }
 
 // A price label's text as a whole number; surrounding blanks and a leading '+' are accepted,
 // anything else (empty, "12a", out of range) is not.
@@ -33,7 +33,7 @@ bool ParsePrice(const std::string& text, int& out) {
 void SeedUpgrade(std::string_view price, int priceSeed, const UIManager::TextRef& priceLabel,
                  std::string_view text, std::string_view textSeed, const UIManager::TextRef& textLabel) {
     SeedInt(price, priceSeed);
-    priceLabel->text = std::to_string(gc::StoredSettings::GetInt(price));
+    priceLabel->text = std::to_string(game::StoredInt(price));
     SeedString(text, textSeed);
     textLabel->text = gc::StoredSettings::GetString(text);
 }
@@ -102,7 +102,7 @@ void UIManager::OnFirstFrame() {
     // Make sure the game scene is the one running.
     SeedLevel();
     gc::Engine& engine = gc::Engine::Current();
-    const int level = gc::StoredSettings::GetInt(key::kLevel);
+    const int level = game::StoredInt(key::kLevel);
     if (level < engine.sceneCountInBuild() && engine.activeSceneIndex() != level) engine.LoadScene(level);
     ShowCoins();
 }

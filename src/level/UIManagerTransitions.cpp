@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "level/Analytics.h"
@@ -14,7 +15,7 @@
 namespace game {
 namespace {
 
-int LevelCount() { return gc::StoredSettings::GetInt(key::kLevelCount); }
+int LevelCount() { return game::StoredInt(key::kLevelCount); }
 
 constexpr float kSteeringSpeed = 0.4f;  // the steering speed a new level starts with
 
@@ -49,7 +50,8 @@ void UIManager::NextLevel() {
         pm.isSplipShot = false;
         pm.isFire = false;
         pm.gameObject()->transform().SetPosition(kVehicleHome);
-        gc::StoredSettings::SetInt(key::kLevelCount, LevelCount() + 1);
+        // The last playable level stays the last: one more would read as level 1 again.
+        gc::StoredSettings::SetInt(key::kLevelCount, std::min(LevelCount() + 1, kMaxLevelCount));
         pm.isStart = false;
         pm.ınc = false;
         pm.handle->SetActive(true);
@@ -60,7 +62,7 @@ void UIManager::NextLevel() {
         SwerveMovement::instance->swerveSpeed = kSteeringSpeed;
         gameReady->SetActive(true);
     }
-    gc::StoredSettings::SetInt(key::kLevelPower, gc::StoredSettings::GetInt(key::kLevelPower) + kLevelPowerStep);
+    gc::StoredSettings::SetInt(key::kLevelPower, SaturatingAdd(game::StoredInt(key::kLevelPower), kLevelPowerStep));
 }
 
 void UIManager::Retry() {

@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-int LevelCount() { return gc::StoredSettings::GetInt(key::kLevelCount); }
+int LevelCount() { return game::StoredInt(key::kLevelCount); }
 
 // Shows the multiplier gate somewhere on the lane with a fresh factor.
 void ShowMultiplierGate(gc::GameObject& gate) {

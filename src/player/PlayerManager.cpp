@@ -141,7 +141,7 @@ void PlayerManager::OnFrame() {
 }
 
 void PlayerManager::Refresh() {
-    fireRate = gc::StoredSettings::GetFloat(key::kFireRate);
+    fireRate = game::StoredFloat(key::kFireRate);
     auto& engine = gc::Engine::Current();
     CopyInto(cube, engine.FindWithTag(tag::kCube));
     if (IsBossLevel()) {
@@ -155,7 +155,7 @@ void PlayerManager::Firing() {
     // Read per mode: a shot in an earlier mode this step moves nextFire on.
     auto ready = [&] { return held && GameTime() > nextFire; };
     auto startInterval = [&] {
-        fireRate = gc::StoredSettings::GetFloat(key::kFireRate);
+        fireRate = game::StoredFloat(key::kFireRate);
         nextFire = GameTime() + fireRate;
     };
     auto at = [](const ObjectRef& point) { return point->transform().position(); };
@@ -212,7 +212,7 @@ void PlayerManager::CameraAndWaiting() {
         NormalFightFlag = true;
         levelfinal = false;
         // On level 1 the camera stays where the scene put it until the start.
-        if (gc::StoredSettings::GetInt(key::kLevelCount) >= 2) EaseCameraTowards(cameraPos1);
+        if (game::StoredInt(key::kLevelCount) >= 2) EaseCameraTowards(cameraPos1);
     }
 }
 

@@ -181,8 +181,9 @@ gc::Sequence PlayerManager::Final() {
         }
 
         if (!money) {
-            const int coins = gc::StoredSettings::GetInt(key::kCoin);
-            gc::StoredSettings::SetInt(key::kCoin, coins + randomsayi + 2 * gc::StoredSettings::GetInt(key::kLevelCount));
+            const int coins = game::StoredInt(key::kCoin);
+            const long long reward = randomsayi + 2LL * game::StoredInt(key::kLevelCount);
+            gc::StoredSettings::SetInt(key::kCoin, SaturatingAdd(coins, reward));
             money = true;
         }
         levelfinal = NormalFightFlag = bossBool = true;

@@ -90,7 +90,7 @@ void PlayerManager::OnTriggerEntry(gc::Collider& other) {
         engine.Destroy(o);
     }
     if (o->CompareTag(tag::kPowerAmount)) {
-        if (gc::StoredSettings::GetInt(key::kLevel) != kNoPowerUpLevel) StartSequence(seq::kCubeDestroy);
+        if (game::StoredInt(key::kLevel) != kNoPowerUpLevel) StartSequence(seq::kCubeDestroy);
         ShowPopUp(powerUpUI);
         engine.Destroy(o);
     }
@@ -105,8 +105,8 @@ void PlayerManager::OnTriggerEntry(gc::Collider& other) {
         engine.Destroy(o);
         // The fly-to-counter is decoration: without it the coin is still paid.
         if (CoinCollect* fly = coinCollect.Get()) fly->StartCoinMovie(other.transform()->position());
-        const int balance = gc::StoredSettings::GetInt(key::kCoin);
-        gc::StoredSettings::SetInt(key::kCoin, balance + kCoinValue);
+        const int balance = game::StoredInt(key::kCoin);
+        gc::StoredSettings::SetInt(key::kCoin, SaturatingAdd(balance, kCoinValue));
         ++goldSayi;
     }
     if (o->CompareTag(tag::kSplitShot)) {

@@ -67,7 +67,27 @@ inline void SeedLevel() {
     if (gc::StoredSettings::GetInt(key::kLevel) == 0) gc::StoredSettings::SetInt(key::kLevel, key::kLevelSeed);
 }
 
+// The one path by which the game reads its stored progress. A value no play can reach is read
+// as the key's seed, with one log line for that key; the stored value itself is left as it is.
+// Out of reach: a "levelCount" below 1 or beyond kMaxLevelCount, a "Boss" below 1, a "FireRate"
+// that is not a number of seconds in (0, kMaxFireRate], a "Damage" that is not positive and
+// finite. A key of another type reads as its type's zero first, so it falls under the same rule.
+int StoredInt(std::string_view key);
+float StoredFloat(std::string_view key);
+
+// The last level whose "levelPower" (4 + 10 per level) still fits an int. A player would need
+// years of play without a pause to get there; "levelCount" never advances past it.
+inline constexpr int kMaxLevelCount = (2147483647 - key::kLevelPowerSeed) / 10 + 1;
+// Longer than a minute between two shots leaves a level unwinnable.
+inline constexpr float kMaxFireRate = 60.0f;
+
+// Stored-int arithmetic: sums stop at the int limits instead of wrapping round.
+inline int SaturatingAdd(int a, long long b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > 2147483647LL ? 2147483647 : sum < -2147483648LL ? static_cast<int>(-2147483648LL) : static_cast<int>(sum);
+}
+
 // Every fifth level is a boss level; read afresh at each test.
-inline bool IsBossLevel() { return gc::StoredSettings::GetInt(key::kLevelCount) % 5 == 0; }
+inline bool IsBossLevel() { return StoredInt(key::kLevelCount) % 5 == 0; }
 
 }  // namespace game

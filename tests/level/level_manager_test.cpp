@@ -611,14 +611,20 @@ TEST_F(LevelManagerTest, RetryingABossLevelBringsTheNextBoss) {
     EXPECT_EQ(StoredSettings::GetInt(key::kBoss), 4);
 }
 
-TEST_F(LevelManagerTest, ABossBelowOnePlacesNothingButStillAdvances) {
-    StoredSettings::SetInt(key::kBoss, 0);
-    CreateLevelManager();
-    Frames(1);
-    StartLevel(5, 44);
-    EXPECT_TRUE(Placed().empty());
-    EXPECT_EQ(pm->dieCube, 1);
-    EXPECT_EQ(StoredSettings::GetInt(key::kBoss), 1);
+// A "Boss" below 1 is no boss of the list: it used to place nothing and leave the boss level
+// unwinnable. It reads as the seed, so the first boss comes, and the count goes on from there.
+TEST_F(LevelManagerTest, ABossBelowOnePlacesTheFirstBoss) {
+    for (int stored : {0, -3, -2147483647 - 1}) {
+        SCOPED_TRACE(stored);
+        StoredSettings::SetInt(key::kBoss, stored);
+        CreateLevelManager();
+        Frames(1);
+        StartLevel(5, 44);
+        EXPECT_EQ(Placed().size(), 1u);
+        EXPECT_EQ(pm->dieCube, 1);
+        EXPECT_EQ(StoredSettings::GetInt(key::kBoss), 2);
+        ClearPlaced();
+    }
 }
 
 TEST_F(LevelManagerTest, LevelsFromOneHundredOnAreBuiltToo) {

@@ -18,6 +18,7 @@
 #include "enemies/SpawnLeft.h"
 #include "enemies/SpawnRight.h"
 #include "level/LevelManager.h"
+#include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -28,6 +29,7 @@
 #include "player/ShotController.h"
 #include "projectiles/BulletController.h"
 #include "projectiles/GateManager.h"
+#include "projectiles/GateManager1.h"
 #include "projectiles/Missiles.h"
 #include "state/vocabulary.h"
 
@@ -112,9 +114,25 @@ private:
             Expect(HasTrigger(o), o, "the gate has no trigger");
         }
         if (auto* l = o.GetComponent<LevelManager>()) {
+            // Levels pick their objects by index: [0, 3) for pixel objects and backgrounds,
+            // "Boss" - 1 for the first five bosses.
+            Expect(l->pixelObject.size() >= 3 && l->backgroundObject.size() >= LevelManager::kBackgroundChoices &&
+                       l->bossObject.size() >= LevelManager::kBossesInOrder,
+                   o, "LevelManager has fewer pixel objects, backgrounds or bosses than the levels index");
             for (const auto& p : l->pixelObject)
                 Expect(p && (p->GetComponent<EnemyManager>() || p->GetComponent<SpawnLeft>()), o,
                        "a pixel object carries neither EnemyManager nor SpawnLeft");
+            for (const auto& b : l->bossObject) Expect(b && b->CompareTag(tag::kBoss), o, "a boss is not tagged \"Boss\"");
+            for (const auto& b : l->backgroundObject) Expect(static_cast<bool>(b), o, "a background is not set");
+        }
+        if (auto* ui = o.GetComponent<UIManager>()) {
+            // The level flow shows gate 0 (the multiplier) and gate 1 (the split gate); the
+            // shop locks lockedButton 0 to 2.
+            Expect(ui->gate.size() >= 2 && ui->gate[0] && ui->gate[0]->GetComponent<GateManager>() && ui->gate[1] &&
+                       ui->gate[1]->GetComponent<GateManager1>(),
+                   o, "UIManager.gate is not the multiplier gate then the split gate");
+            Expect(ui->lockedButton.size() >= 3 && ui->lockedButton[0] && ui->lockedButton[1] && ui->lockedButton[2], o,
+                   "UIManager.lockedButton has fewer than three locks");
         }
         if (auto* c = o.GetComponent<CoinCollect>()) Expect(static_cast<bool>(c->coinTemplate), o, "CoinCollect.coinTemplate is not set");
         for (gc::Transform* c : o.transform().children()) Walk(*c->gameObject(), root);

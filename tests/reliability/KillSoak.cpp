@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ struct FileState {
 // killed writer's WAL, as the next start of the game does.
 FileState ReadFile(const std::string& path, const char* table) {
     FileState out;
+    if (!fs::exists(path)) {  // killed before the file was made: nothing stored, nothing torn
+        out.opened = out.intact = true;
+        return out;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         out.why = path + ": " + sqlite3_errmsg(db);
@@ -179,6 +184,58 @@ int RunChild(const std::string& dir, bool game, unsigned long long seed, int fra
     return killed ? (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : -1) : status;
 }
 
+// The real executable, headless on the game scene under the bot, reporting each finished frame
+// on fd 3 (--frame-report-fd; "0" once the store is open). `onReport` gets each frame number
+// until it returns false, and then the game is killed with SIGKILL; `beforeAny` kills it at once,
+// wherever its start-up has got to. Returns 0 for a kill, else the exit status.
+template <class F>
+int RunExe(const std::string& dir, unsigned long long seed, int frames, bool beforeAny, F&& onReport) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (fds[1] != 3) {
+            dup2(fds[1], 3);
+            close(fds[1]);
+        }
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string seedText = std::to_string(seed), framesText = std::to_string(frames);
+        execl(GATECRASH_BINARY, GATECRASH_BINARY, "--headless", "--scene", "1", "--autoplay", "--seed", seedText.c_str(),
+              "--frames", framesText.c_str(), "--data-dir", dir.c_str(), "--frame-report-fd", "3",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    bool killed = false;
+    if (beforeAny) {
+        kill(pid, SIGKILL);
+        killed = true;
+    }
+    std::string pending;
+    char buf[256];
+    while (!killed) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        pending.append(buf, static_cast<size_t>(n));
+        for (size_t nl; !killed && (nl = pending.find('\n')) != std::string::npos;) {
+            const uint32_t frame = static_cast<uint32_t>(std::stoul(pending.substr(0, nl)));
+            pending.erase(0, nl + 1);
+            if (!onReport(frame)) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return killed ? (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : -1) : status;
+}
+
 }  // namespace
 
 bool BuildHasGame() {
@@ -201,13 +258,15 @@ std::string SoakResult::Summary() const {
 
 SoakResult RunKillSoak(const SoakConfig& cfg) {
     SoakResult res;
-    const bool game = cfg.writer == "game";
-    res.writer = game ? "game" : "script";
+    const bool exe = cfg.writer == "exe";
+    const bool game = cfg.writer == "game" || exe;
+    res.writer = exe ? "exe" : game ? "game" : "script";
     auto problem = [&](const std::string& s) { res.problems.push_back(s); };
 
     // Every state a completed frame leaves, from one uncut run. The killed children run
     // freely past their last report (the kill lands wherever they are), so the reference goes
-    // well beyond the last frame a kill is aimed at.
+    // well beyond the last frame a kill is aimed at. The executable runs the same runtime,
+    // scene, bot and seed, so this in-process run is its reference too.
     const int refFrames = cfg.maxFrames + 120;
     std::vector<std::string> ref(static_cast<size_t>(refFrames) + 1);
     {
@@ -229,17 +288,37 @@ SoakResult RunKillSoak(const SoakConfig& cfg) {
 
     std::mt19937_64 rng(cfg.seed);
     std::uniform_int_distribution<int> pick(1, cfg.maxFrames);
+    // The executable is also killed in its start-up (before it reports anything, or just after
+    // the store opened: frame 0) and in its final save (after its last frame, while it quits).
+    std::uniform_int_distribution<int> mode(0, 9);
     for (int i = 0; i < cfg.kills; ++i) {
-        const int target = pick(rng);
+        int target = pick(rng);
+        const int how = exe ? mode(rng) : 9;
+        const bool beforeAny = how == 0;
+        if (how == 1) target = 0;
+        const bool finalSave = how == 2;
         const std::string dir = cfg.workDir + "/kill-" + std::to_string(i);
-        const std::string tag = "kill " + std::to_string(i) + " at frame " + std::to_string(target) + ": ";
+        const std::string tag = "kill " + std::to_string(i) +
+                                (beforeAny   ? std::string(" in the start-up")
+                                 : finalSave ? " in the final save after frame " + std::to_string(target)
+                                             : " at frame " + std::to_string(target)) +
+                                ": ";
         fs::remove_all(dir);
         uint32_t last = 0;
-        int status = RunChild(dir, game, cfg.seed, refFrames, false, [&](const Report& r) {
-            last = r.frame;
-            return static_cast<int>(r.frame) < target;
-        });
+        int status = 0;
+        if (exe) {
+            status = RunExe(dir, cfg.seed, finalSave ? target : refFrames, beforeAny, [&](uint32_t f) {
+                last = f;
+                return static_cast<int>(f) < target;
+            });
+        } else {
+            status = RunChild(dir, game, cfg.seed, refFrames, false, [&](const Report& r) {
+                last = r.frame;
+                return static_cast<int>(r.frame) < target;
+            });
+        }
         ++res.kills;
+        if (beforeAny) target = 0;
         if (status != 0 || static_cast<int>(last) != target) {
             problem(tag + "the child was not killed there (it reported frame " + std::to_string(last) + ")");
             continue;

@@ -23,7 +23,8 @@ struct SoakConfig {
     int kills = 100;
     unsigned long long seed = 1;
     int maxFrames = 240;     // kills land in [1, maxFrames]
-    std::string writer;      // "game" (the game scene under the bot) or "script"
+    std::string writer;      // "game" (the game scene under the bot), "exe" (the same, as the real
+                             // gatecrash executable) or "script"
     std::string workDir;     // the data directories go under it
 };
 

@@ -25,12 +25,14 @@ class KillSoak : public testing::TestWithParam<std::string> {};
 TEST_P(KillSoak, NoKillLosesOrTearsAFrame) {
     const std::string only = Env("KILL_SOAK_WRITER", "");
     if (!only.empty() && only != GetParam()) GTEST_SKIP() << "KILL_SOAK_WRITER=" << only;
-    if (GetParam() == "game" && !BuildHasGame()) GTEST_SKIP() << "the build has no game scene";
+    if (GetParam() != "script" && !BuildHasGame()) GTEST_SKIP() << "the build has no game scene";
     SoakConfig cfg;
     cfg.kills = std::stoi(Env("KILL_SOAK_KILLS", "10"));
     cfg.seed = std::stoull(Env("KILL_SOAK_SEED", "1"));
     cfg.writer = GetParam();
-    cfg.maxFrames = cfg.writer == "game" ? 600 : 240;
+    // The executable runs long enough for the bot to win levels: coins, level, power and the
+    // shop's keys change as it plays.
+    cfg.maxFrames = cfg.writer == "exe" ? 2400 : cfg.writer == "game" ? 600 : 240;
     cfg.workDir = test::TempDir("gatecrash-soak");
     ASSERT_FALSE(cfg.workDir.empty());
     SoakResult r = RunKillSoak(cfg);
@@ -43,7 +45,7 @@ TEST_P(KillSoak, NoKillLosesOrTearsAFrame) {
     if (r.problems.empty()) std::filesystem::remove_all(cfg.workDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, KillSoak, testing::Values("script", "game"),
+INSTANTIATE_TEST_SUITE_P(Writers, KillSoak, testing::Values("script", "game", "exe"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace gc {
 namespace {
@@ -95,6 +96,28 @@ TEST(Tags, ListsOfTagsNobodySearchesStayBounded) {
     EXPECT_LE(engine.TagHandleCount("Bullet"), 40u);
     EXPECT_LE(engine.TagHandleCount("Untagged") + engine.TagHandleCount(""), 40u);
     EXPECT_EQ(engine.FindWithTag("Bullet"), (std::vector<GameObject*>{keep}));
+}
+
+// A resource or template file that does not load is read and reported once, however often the
+// game asks for it.
+TEST(Resources, ABrokenFileIsReadAndReportedOnce) {
+    Engine engine;
+    int reads = 0;
+    auto broken = [&](std::string_view name, std::string* err) -> GameObject* {
+        ++reads;
+        *err = std::string(name) + ": malformed JSON";
+        return nullptr;
+    };
+    engine.SetTemplateLoader(broken, broken);
+    Log::Clear();
+    Log::SetEcho(false);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(engine.LoadResource("Coin"), nullptr);
+        EXPECT_EQ(engine.LoadTemplate("Bullet"), nullptr);
+    }
+    Log::SetEcho(true);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(Log::Lines().size(), 2u);
 }
 
 // Scenes built in code: each "file" name maps to a builder.

@@ -1,6 +1,7 @@
 #include "platform/store/SqliteFile.h"
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -251,7 +252,17 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
 bool SqliteFile::TryLoadReadOnly(const Layout& layout) {
     std::error_code ec;
     if (!fs::is_regular_file(path_, ec)) return false;
-    const std::string uri = "file:" + path_ + "?immutable=1";
+    std::string uri = "file:";
+    for (char c : path_) {
+        if (c == '%' || c == '?' || c == '#') {  // the URI's own characters, escaped
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = attempt == 0 ? sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr)

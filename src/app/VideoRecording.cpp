@@ -1,6 +1,7 @@
 #include "app/VideoRecording.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/audio/AudioDevice.h"
 
@@ -11,8 +12,13 @@ namespace {
 constexpr double kSlack = 1e-6;
 }  // namespace
 
+// Still open here means the run was refused after the clip was opened: it never ran, so no
+// clip of it is kept.
 VideoRecording::~VideoRecording() {
-    if (sound_) sound_->SetCapture(nullptr);
+    if (!active()) return;
+    Close(nullptr);
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
 }
 
 bool VideoRecording::Open(const Setup& setup, std::string* err) {
@@ -25,6 +31,7 @@ bool VideoRecording::Open(const Setup& setup, std::string* err) {
     set.soundRate = setup.sound ? AudioDevice::kSampleRate : 0;
     set.dropWhenBehind = setup.windowed;
     if (!encoder_.Open(set, err)) return false;
+    path_ = setup.path;
     fps_ = setup.fps;
     sound_ = setup.sound;
     if (sound_) sound_->SetCapture(&capture_);

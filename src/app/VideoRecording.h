@@ -32,12 +32,14 @@ public:
     bool WantsPicture() const;
     // After a frame of dt seconds: its picture, read only when due, and its sound.
     void AfterFrame(float dt, const ReadPicture& read);
+    // Finishes the clip; a recording never closed is removed with the recording.
     bool Close(std::string* err);
 
 private:
     VideoEncoder encoder_;
     AudioMixer capture_;
     AudioMixer* sound_ = nullptr;
+    std::string path_;
     int fps_ = 30;
     double clock_ = 0;        // seconds of the run before the coming frame
     long long pictures_ = 0;  // pictures given to the clip so far

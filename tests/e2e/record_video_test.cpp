@@ -132,6 +132,7 @@ TEST(RecordVideo, SixtyFramesMakeAClipOfTheRunThatChangesNothingOfIt) {
 
 TEST(RecordVideo, AClipThatCannotBeWrittenRefusesTheRunBeforeItsFirstFrame) {
     std::string dir = TempDir("gatecrash-video");
+    WriteFile(dir + "/bad.input", "tap Canvas/Nowhere\n");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -140,6 +141,8 @@ TEST(RecordVideo, AClipThatCannotBeWrittenRefusesTheRunBeforeItsFirstFrame) {
         {"missing folder", {"--record-video", dir + "/nowhere/run.mp4"}},
         {"a folder", {"--record-video", dir}},
         {"no frame rate", {"--record-video", dir + "/run.mp4", "--video-fps", "0"}},
+        // Refused once the clip is open: the clip goes too.
+        {"an input script that fails", {"--record-video", dir + "/run.mp4", "--input", dir + "/bad.input"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

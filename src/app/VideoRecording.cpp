@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
 
 namespace gc {
 
@@ -70,6 +71,9 @@ void VideoRecording::AfterFrame(float dt, const ReadPicture& read) {
 bool VideoRecording::Close(std::string* err) {
     if (sound_) sound_->SetCapture(nullptr);
     sound_ = nullptr;
+    // Said once at the end: a window's recording shows a dropped picture's slot with the one before.
+    if (int dropped = encoder_.droppedPictures())
+        Log::Write("video: the encoder fell behind; " + std::to_string(dropped) + " pictures repeat the one before");
     return encoder_.Close(err);
 }
 

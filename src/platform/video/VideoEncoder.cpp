@@ -99,10 +99,14 @@ struct VideoEncoder::State {
         if (!rgba || rgba->width != item.w || rgba->height != item.h) {
             av_frame_free(&rgba);
             rgba = av_frame_alloc();
+            if (!rgba) return Fail("video: out of memory");
             rgba->format = AV_PIX_FMT_RGBA;
             rgba->width = item.w;
             rgba->height = item.h;
-            if (av_frame_get_buffer(rgba, 64) < 0) return Fail("video: out of memory");
+            if (av_frame_get_buffer(rgba, 64) < 0) {
+                av_frame_free(&rgba);  // so the next picture tries again instead of writing nowhere
+                return Fail("video: out of memory");
+            }
         }
         const size_t row = static_cast<size_t>(item.w) * 4;
         for (int y = 0; y < item.h; ++y)

@@ -163,5 +163,20 @@ TEST(BadInput, AStoredKeyOfTheWrongTypeStartsNormally) {
     std::filesystem::remove_all(dir);
 }
 
+// What the command line must take: a denormal float is a valid float, stored bit for bit; NaN
+// and the infinities are floats too (the game guards its own keys against them).
+TEST(BadInput, EveryFloatIsAcceptedAsItIs) {
+    const std::string dir = TempDir("gatecrash-floats");
+    RunResult r = RunGame({"--headless", "--frames", "1", "--data-dir", dir, "--set", "tiny=float:1e-40", "--set",
+                           "big=float:-3.4028235e38", "--set", "nan=float:nan", "--set", "inf=float:-inf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string rows = StoredRows(dir);
+    EXPECT_NE(rows.find("tiny|float|9.99994610111476e-41\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("big|float|-3.40282346638528859772e+38\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("nan|float|'nan:0x7fc00000'\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("inf|float|-Inf\n"), std::string::npos) << rows;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace gc::reliability

@@ -20,8 +20,10 @@ void Report(std::string_view key, const std::string& value, const std::string& s
 
 }  // namespace
 
+// A missing key is not a stored value: it reads as its type's zero, as always.
 int StoredInt(std::string_view key) {
     const int v = gc::StoredSettings::GetInt(key);
+    if (!gc::StoredSettings::HasKey(key)) return v;
     int seed = v;
     if (key == key::kLevelCount && (v < 1 || v > kMaxLevelCount)) seed = key::kLevelCountSeed;
     else if (key == key::kBoss && v < 1) seed = key::kBossSeed;
@@ -32,6 +34,7 @@ int StoredInt(std::string_view key) {
 
 float StoredFloat(std::string_view key) {
     const float v = gc::StoredSettings::GetFloat(key);
+    if (!gc::StoredSettings::HasKey(key)) return v;
     float seed = v;
     if (key == key::kFireRate && !(v > 0.0f && v <= kMaxFireRate)) seed = key::kFireRateSeed;
     else if (key == key::kDamage && !(v > 0.0f && std::isfinite(v))) seed = key::kDamageSeed;

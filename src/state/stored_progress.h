@@ -71,7 +71,8 @@ inline void SeedLevel() {
 // as the key's seed, with one log line for that key; the stored value itself is left as it is.
 // Out of reach: a "levelCount" below 1 or beyond kMaxLevelCount, a "Boss" below 1, a "FireRate"
 // that is not a number of seconds in (0, kMaxFireRate], a "Damage" that is not positive and
-// finite. A key of another type reads as its type's zero first, so it falls under the same rule.
+// finite. A key of another type reads as its type's zero first, so it falls under the same rule;
+// a missing key reads as its type's zero, as ever.
 int StoredInt(std::string_view key);
 float StoredFloat(std::string_view key);
 

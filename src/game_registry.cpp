@@ -13,6 +13,7 @@
 #include "enemies/SpawnLeft.h"
 #include "enemies/SpawnRight.h"
 #include "level/DontDestroy.h"
+#include "level/IntroSkip.h"
 #include "level/LevelLoader.h"
 #include "level/LevelLabel.h"
 #include "level/LevelManager.h"
@@ -51,6 +52,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::LevelLoader>();
     ComponentRegistry::Register<game::DontDestroy>();
     ComponentRegistry::Register<game::VideoUI>();
+    ComponentRegistry::Register<game::IntroSkip>();
     ComponentRegistry::Register<game::Missiles>();
     ComponentRegistry::Register<game::PerAmmo>();
     ComponentRegistry::Register<game::CoinCollect>();

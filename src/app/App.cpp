@@ -9,17 +9,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppRuntime.h"
+#include "app/Desktop.h"
 #include "app/FrameStats.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/VideoRecording.h"
 #include "app/Window.h"
+#include "app/WindowIcon.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Letterbox.h"
+#include "platform/store/StoredSettings.h"
 
 namespace gc {
 
@@ -68,6 +74,7 @@ struct App::State {
     AppRuntime runtime{engine};
     VideoRecording video;  // taps the runtime's sound, so it goes first
     Window window;
+    std::unique_ptr<Desktop> desktop;  // windowed runs only
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
 
@@ -89,6 +96,7 @@ struct App::State {
     std::optional<int> StartRuntime();
     std::optional<int> CheckScene();
     std::optional<int> OpenWindow();
+    void ShowWindow();
     std::optional<int> OpenVideo();
     std::optional<int> LoadScene();
     std::optional<int> ConnectInput();
@@ -130,7 +138,7 @@ std::optional<int> App::State::StartRuntime() {
     cfg.seed = opt.seed;
     cfg.width = opt.width;
     cfg.height = opt.height;
-    cfg.sound = !opt.headless && !opt.mute;
+    cfg.sound = false;  // opened with the window (OpenWindow): a run without a display stays quiet
     std::string err;
     if (!runtime.Prepare(cfg, &err)) return Fail(err, 2);
     return std::nullopt;
@@ -154,15 +162,39 @@ std::optional<int> App::State::CheckScene() {
     return std::nullopt;
 }
 
+// The window opens hidden; ShowWindow puts it where it stood last time once the store is open.
 std::optional<int> App::State::OpenWindow() {
     std::string err;
     windowed = !opt.headless;
-    if (windowed && !window.Open(opt.width, opt.height, &err)) return Fail(err, 1);
+    if (windowed) {
+        if (!window.Open(opt.width, opt.height, &err)) {
+            if (window.noDisplay())
+                return Fail(err + "; run it headless instead: gatecrash --headless --screenshot shot.png (or make play ARGS=\"--headless --screenshot shot.png\")", 1);
+            return Fail(err, 1);
+        }
+        const int iconSize = 64;
+        std::vector<uint8_t> icon = DrawWindowIcon(iconSize);
+        window.SetIcon(icon.data(), iconSize, iconSize);
+    }
     bool wantPictures = windowed || !opt.screenshot.empty() || !opt.recordVideo.empty();
     if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
                                               windowed ? window.height() : opt.height, &err))
         return Fail(err, 1);
     return std::nullopt;
+}
+
+// With the store open: the window where it stood last time (unless --width/--height ask for a
+// size, or a clip records it at the size asked for), the sound and the remembered mute.
+void App::State::ShowWindow() {
+    if (!windowed) return;
+    WindowPlace place;
+    std::istringstream remembered(StoredSettings::GetString(Desktop::kWindowKey));
+    bool known = static_cast<bool>(remembered >> place.x >> place.y >> place.width >> place.height);
+    if (opt.sizeGiven || !opt.recordVideo.empty()) known = false;
+    window.Show(known ? &place : nullptr);
+    runtime.Resize(window.width(), window.height());
+    if (!opt.mute) runtime.OpenSound();
+    desktop = std::make_unique<Desktop>(engine, runtime);
 }
 
 // The clip is opened before the scene loads: a path or codec that fails refuses the run before
@@ -172,8 +204,9 @@ std::optional<int> App::State::OpenVideo() {
     VideoRecording::Setup setup;
     setup.path = opt.recordVideo;
     setup.fps = opt.videoFps;
-    setup.width = windowed ? window.width() : opt.width;
-    setup.height = windowed ? window.height() : opt.height;
+    const Letterbox box = windowed ? window.letterbox() : FitPortrait(opt.width, opt.height);
+    setup.width = box.width;  // the picture, without the bars
+    setup.height = box.height;
     setup.sound = opt.mute ? nullptr : &runtime.mixer();
     setup.windowed = windowed;
     std::string err;
@@ -206,8 +239,9 @@ std::optional<int> App::State::ConnectInput() {
         feed = recording.get();
     }
     engine.SetInputFeed(feed);
-    engine.input().screenWidth = windowed ? window.width() : opt.width;
-    engine.input().screenHeight = windowed ? window.height() : opt.height;
+    const Letterbox box = windowed ? window.letterbox() : FitPortrait(opt.width, opt.height);
+    engine.input().screenWidth = box.width;
+    engine.input().screenHeight = box.height;
     return std::nullopt;
 }
 
@@ -231,6 +265,7 @@ std::optional<int> App::Start(int argc, char** argv) {
     if (auto code = s.OpenWindow()) return code;
     if (auto code = s.OpenVideo()) return code;
     s.runtime.OpenStore();
+    s.ShowWindow();
     s.report.Open(s.opt.frameReportFd);
     s.report.Frame(0);
     if (auto code = s.LoadScene()) return code;
@@ -257,10 +292,22 @@ bool App::Frame() {
     State& s = *s_;
     if (s.frames >= 0 && s.frame >= s.frames) return false;
     float dt = 1.0f / 60.0f;
+    Clock::time_point frameStart = Clock::now();
     if (s.windowed) {
-        if (!s.window.Pump()) return false;
+        // Away (unfocused, minimised): nothing of the game advances; wait for the window's
+        // events instead of spinning.
+        if (!s.window.Pump(s.desktop->away() ? 100 : 0)) return false;
         if (s.window.resized()) s.runtime.Resize(s.window.width(), s.window.height());
-        auto now = Clock::now();
+        Window::Keys keys = s.window.TakeKeys();
+        if (keys.mute) s.desktop->ToggleMute();
+        s.desktop->SetAway(s.window.away());
+        if (s.desktop->away()) {
+            s.last = Clock::now();
+            return true;
+        }
+        if (keys.pause) s.desktop->TogglePause();
+        frameStart = Clock::now();
+        auto now = frameStart;
         dt = std::min(0.1f, std::chrono::duration<float>(now - s.last).count());
         s.last = now;
         // A benchmark does the same work per frame however fast the machine is.
@@ -274,7 +321,15 @@ bool App::Frame() {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     s.video.AfterFrame(dt, [&s](std::vector<uint8_t>& rgba, int& w, int& h) { return s.runtime.ReadPicture(rgba, w, h); });
     auto t1 = Clock::now();
-    if (s.windowed) s.window.Swap();
+    if (s.windowed) {
+        s.window.Swap();
+        // Without vsync the swap returns at once: wait for the next frame time instead of
+        // running flat out. With vsync the swap has waited already.
+        if (!s.opt.bench) {
+            auto next = frameStart + std::chrono::microseconds(1000000 / std::max(30, s.window.refreshRate()));
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+        }
+    }
     if (s.opt.bench) {
         s.runtime.FinishDrawing();  // time the pixels, not just the commands
         ms += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
@@ -292,6 +347,12 @@ int App::Stop() {
     if (s.dumpAtEnd) s.Report(s.runtime.DumpState(s.opt.dumpState, -1, &err), err);
     if (!s.opt.screenshot.empty() && !s.screenshotTaken)
         s.Report(s.runtime.SaveScreenshot(s.opt.screenshot, &err), err);
+    if (s.desktop) {  // where the window stood, for the next run
+        WindowPlace p = s.window.place();
+        s.runtime.Store(Desktop::kWindowKey, "string",
+                        std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.width) + " " +
+                            std::to_string(p.height));
+    }
     s.engine.AppQuit();
     if (s.video.active()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();

@@ -11,6 +11,7 @@
 #include "platform/data/ObjectPath.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/StateDump.h"
+#include "platform/input/Letterbox.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
@@ -99,8 +100,9 @@ bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
     if (cfg.sound) m.audio->OpenDevice();
     m.engine.AddSubsystem(&m.draw);
     m.engine.AddSubsystem(&m.commit);
-    m.engine.input().screenWidth = cfg.width;
-    m.engine.input().screenHeight = cfg.height;
+    const Letterbox box = FitPortrait(cfg.width, cfg.height);
+    m.engine.input().screenWidth = box.width;
+    m.engine.input().screenHeight = box.height;
 
     RegisterEngineComponents();
     RegisterGameScripts();
@@ -122,11 +124,13 @@ bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* e
     Impl& m = *impl_;
     if (!window && !m.gl.CreateOffscreen(width, height, err)) return false;
     m.renderer = std::make_unique<render::Renderer>();
-    if (!m.renderer->Init(width, height, window ? render::RenderOutput::Window : render::RenderOutput::Offscreen)) {
+    const Letterbox box = FitPortrait(width, height);
+    if (!m.renderer->Init(box.width, box.height, window ? render::RenderOutput::Window : render::RenderOutput::Offscreen)) {
         if (err) *err = "the renderer could not start (see the log)";
         m.renderer.reset();
         return false;
     }
+    m.renderer->SetOutputSize(width, height);
     m.draw.renderer = m.renderer.get();
     m.draw.scene = &m.sceneRenderer;
     return true;
@@ -149,9 +153,13 @@ int AppRuntime::StateChangesLastFrame() const {
 }
 
 void AppRuntime::Resize(int width, int height) {
-    if (impl_->renderer) impl_->renderer->Resize(width, height);
-    impl_->engine.input().screenWidth = width;
-    impl_->engine.input().screenHeight = height;
+    const Letterbox box = FitPortrait(width, height);
+    if (impl_->renderer) {
+        impl_->renderer->Resize(box.width, box.height);
+        impl_->renderer->SetOutputSize(width, height);
+    }
+    impl_->engine.input().screenWidth = box.width;
+    impl_->engine.input().screenHeight = box.height;
 }
 
 bool AppRuntime::SaveScreenshot(const std::string& path, std::string* err) {
@@ -175,7 +183,17 @@ bool AppRuntime::ReadPicture(std::vector<uint8_t>& rgba, int& w, int& h) {
     return impl_->renderer && impl_->renderer->ReadPixels(rgba, w, h);
 }
 
+void AppRuntime::OpenSound() { impl_->audio->OpenDevice(); }
+
 AudioMixer& AppRuntime::mixer() { return impl_->audio->mixer(); }
+
+void AppRuntime::SetOutputSilenced(bool on) { impl_->audio->SetOutputSilenced(on); }
+
+void AppRuntime::SetOutputPaused(bool on) { impl_->audio->SetOutputPaused(on); }
+
+bool AppRuntime::outputSilenced() const { return impl_->audio->outputSilenced(); }
+
+bool AppRuntime::outputPaused() const { return impl_->audio->outputPaused(); }
 
 bool AppRuntime::DumpState(const std::string& path, long long frame, std::string* err) {
     std::string out = path;

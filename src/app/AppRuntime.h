@@ -33,6 +33,8 @@ public:
     bool Prepare(const RuntimeConfig& cfg, std::string* err);
     // Opens the stored settings and the event sink on the data directory (cfg.dataDir).
     bool OpenStore();
+    // Opens the sound device (when cfg.sound did not), e.g. once the window is known to open.
+    void OpenSound();
     // Writes a stored setting as a previous run would have (type: int, float, string).
     void Store(const std::string& key, const std::string& type, const std::string& value);
     // Headless pictures go to an offscreen EGL context; windowed ones to the current window.
@@ -49,6 +51,11 @@ public:
     bool ReadPicture(std::vector<uint8_t>& rgba, int& w, int& h);
     // Every sound of the run goes through it, with or without a device.
     AudioMixer& mixer();
+    // The app's own mute and the pause of the sound output while the app is away.
+    void SetOutputSilenced(bool on);
+    void SetOutputPaused(bool on);
+    bool outputSilenced() const;
+    bool outputPaused() const;
     // frame >= 0 writes <path> with "-<frame>" before its extension.
     bool DumpState(const std::string& path, long long frame, std::string* err);
     // The centre of the UI element at an object path, in screen pixels (origin bottom-left).

@@ -146,8 +146,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         ->check(kOutputFile);
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last)")
         ->check(kWhole)->check(kNonNegative);
-    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
-    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    auto* width = app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    auto* height = app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
     app.add_option("--record", o.record, "Write every frame's input to this replay file")->check(kOutputFile);
     app.add_option("--record-video", o.recordVideo, "Record the run as an MP4 clip (with its sound unless muted)")
@@ -163,6 +163,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         ->check(kOutputFile)->group(dbg);
     app.add_option("--dump-frame", o.dumpFrames, "Frame(s) to dump (repeatable; default: the last)")
         ->check(kWhole)->check(kNonNegative)->group(dbg);
+    int level = 0;
+    app.add_option("--level", level, "Start at level N, with the level power and boss a player has there")
+        ->check(CLI::Range(1, 1000000));
     std::vector<std::string> sets;
     app.add_option("--set", sets, "Store KEY=TYPE:VALUE before the first frame (repeatable)")->group(dbg);
     app.add_option("--frame-report-fd", o.frameReportFd,
@@ -205,6 +208,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     if (o.replay.size() && o.input.size()) {
         std::fprintf(stderr, "gatecrash: --replay and --input cannot be used together\n");
         return 2;
+    }
+    o.sizeGiven = width->count() > 0 || height->count() > 0;
+    // As NextLevel would have left them after N - 1 finished levels; a --set of the same key wins.
+    if (level > 0) {
+        o.set.push_back({"levelCount", "int", std::to_string(level)});
+        o.set.push_back({"levelPower", "int", std::to_string(4 + 10 * (level - 1))});
+        o.set.push_back({"Boss", "int", std::to_string(1 + (level - 1) / 5)});
     }
     for (auto& s : sets) {
         StoredValue v;

@@ -22,6 +22,7 @@ struct AppOptions {
     long long screenshotFrame = -1;
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --width or --height on the command line
     bool mute = false;
     std::string record;
     std::string recordVideo;

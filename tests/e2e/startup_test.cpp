@@ -47,5 +47,22 @@ TEST(Startup, TheIntroPlaysForAboutFiveAndAHalfSecondsAndThenTheGameSceneIsIn) {
     std::filesystem::remove_all(dir);
 }
 
+// A tap during the clip goes straight to the loader, which brings the game scene in long before
+// the clip's own 5.5 s.
+TEST(Startup, ATapSkipsTheIntroToTheLoader) {
+    const std::string dir = TempDir("gatecrash-skip");
+    WriteFile(dir + "/tap.txt", "wait 30\ndown 50% 50%\nwait 1\nup\n");
+    RunResult r = RunGame({"--headless", "--data-dir", dir + "/data", "--frames", "150", "--input", dir + "/tap.txt",
+                           "--dump-state", dir + "/dump.json", "--dump-frame", "32", "--dump-frame", "150"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json skipped = LoadDump(dir + "/dump-32.json");
+    EXPECT_EQ(skipped["scene"], 0);
+    EXPECT_TRUE(DumpObject(skipped, "Canvas/LoadingScreen")["activeSelf"].get<bool>()) << "the loader shows";
+    const nlohmann::json game = LoadDump(dir + "/dump-150.json");
+    EXPECT_EQ(game["scene"], 1);
+    EXPECT_TRUE(DumpObject(game, "Player").is_object());
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace gc::test

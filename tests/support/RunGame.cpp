@@ -37,9 +37,9 @@ void WriteFile(const std::string& path, const std::string& text) {
     f << text;
 }
 
-RunResult RunGame(const std::vector<std::string>& args) {
+RunResult RunGame(const std::vector<std::string>& args, const std::string& env) {
     std::string dir = TempDir("gatecrash-run");
-    std::string cmd = "SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless " + Quote(GATECRASH_BINARY);
+    std::string cmd = (env.empty() ? std::string() : env + " ") + "SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless " + Quote(GATECRASH_BINARY);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err");
     int status = std::system(cmd.c_str());

@@ -12,7 +12,8 @@ struct RunResult {
 };
 
 // args are passed through a shell, each one single-quoted.
-RunResult RunGame(const std::vector<std::string>& args);
+// env: words put before the command, e.g. "env -u DISPLAY".
+RunResult RunGame(const std::vector<std::string>& args, const std::string& env = "");
 // A fresh empty folder under the system temp dir.
 std::string TempDir(const std::string& prefix = "gatecrash-test");
 std::string ReadFile(const std::string& path);

@@ -47,6 +47,8 @@ def scene():
             comp("VideoPlayer", clip="intro.mp4", playOnAwake=False, loop=False, targetCameraAlpha=1),
             comp("VideoUI", videoPlayer="IntroVideo")]),
         obj("Canvas", comps=[comp("Canvas")], kids=[loading_screen()]),
+        # A tap or a key skips the clip and goes straight to the loader.
+        obj("IntroSkip", comps=[comp("IntroSkip", intro="IntroVideo", loader="Canvas/LoadingScreen")]),
         obj("Services", comps=[comp("DontDestroy", dontDestroyObjects=["Services"])]),
     ]
     write("scenes/startup.json", {"objects": objs})

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
+#include <cstring>
 #include <string>
 
 #include <SDL.h>
@@ -10,17 +11,23 @@
 namespace gc {
 namespace {
 
-void Callback(void* user, Uint8* stream, int bytes) {
-    static_cast<AudioMixer*>(user)->Mix(reinterpret_cast<float*>(stream),
-                                        bytes / static_cast<int>(2 * sizeof(float)));
-}
-
 bool NoDevice(const char* reason) {
     Log::Write(std::string("audio: no sound device (") + reason + "), playing silently");
     return false;
 }
 
 }  // namespace
+
+void AudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
+    auto* self = static_cast<AudioDevice*>(user);
+    self->mixer_->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    if (self->silenced_) std::memset(stream, 0, static_cast<size_t>(bytes));
+}
+
+void AudioDevice::SetPaused(bool on) {
+    paused_ = on;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
 
 bool AudioDevice::Open(AudioMixer& mixer) {
     if (device_ != 0) return true;
@@ -32,7 +39,8 @@ bool AudioDevice::Open(AudioMixer& mixer) {
     want.channels = 2;
     want.samples = 512;  // about 10 ms: short enough that a shot sounds with the muzzle flash
     want.callback = Callback;
-    want.userdata = &mixer;
+    mixer_ = &mixer;
+    want.userdata = this;
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts to whatever the hardware wants, so Mix always sees F32 stereo.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -43,7 +51,7 @@ bool AudioDevice::Open(AudioMixer& mixer) {
     }
     device_ = id;
     sampleRate_ = have.freq;
-    SDL_PauseAudioDevice(id, 0);
+    SDL_PauseAudioDevice(id, paused_ ? 1 : 0);
     return true;
 }
 

@@ -20,6 +20,12 @@ public:
     ~AudioSystem();
     bool OpenDevice() { return device_.Open(mixer_); }
     AudioMixer& mixer() { return mixer_; }
+    // The app's own mute, apart from the listener's volume that the game sets.
+    void SetOutputSilenced(bool on) { device_.SetSilenced(on); }
+    bool outputSilenced() const { return device_.silenced(); }
+    // While the app is away (unfocused, minimised) no sound advances.
+    void SetOutputPaused(bool on) { device_.SetPaused(on); }
+    bool outputPaused() const { return device_.paused(); }
     // The clip of assets/sounds/<name>.json; an empty clip (and one log line) if it is missing.
     AudioClip Clip(std::string_view name);
 

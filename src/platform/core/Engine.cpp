@@ -668,6 +668,7 @@ void Engine::SampleInput() {
     input_.pointerHeld = raw.pointerHeld;
     input_.pointerPosition = raw.pointerPosition;
     input_.fire1 = raw.fire1;
+    input_.keyDown = raw.keyDown;
     input_.screenWidth = raw.screenWidth;
     input_.screenHeight = raw.screenHeight;
     input_.uiPressed.clear();

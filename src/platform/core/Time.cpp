@@ -20,6 +20,7 @@ Vec2 Input::mousePosition() { return Engine::Current().input().pointerPosition; 
 bool Input::GetButton(std::string_view name) {
     return name == "Fire1" && Engine::Current().input().fire1;
 }
+bool Input::anyKeyDown() { return Engine::Current().input().keyDown; }
 int Input::screenWidth() { return Engine::Current().input().screenWidth; }
 int Input::screenHeight() { return Engine::Current().input().screenHeight; }
 

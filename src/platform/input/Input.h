@@ -16,6 +16,7 @@ struct InputState {
     bool pointerUp = false;    // went up this frame
     Vec2 pointerPosition;
     bool fire1 = false;        // the "Fire1" button held
+    bool keyDown = false;      // a key went down this frame
     int screenWidth = 540;
     int screenHeight = 960;
     // UI elements pressed / released this frame (found by hit testing at the pointer).
@@ -28,6 +29,7 @@ struct RawInput {
     bool pointerHeld = false;
     Vec2 pointerPosition;  // bottom-left origin
     bool fire1 = false;
+    bool keyDown = false;  // a key went down since the previous frame
     int screenWidth = 540;
     int screenHeight = 960;
 };
@@ -47,6 +49,7 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vec2 mousePosition();
     static bool GetButton(std::string_view name);  // "Fire1"
+    static bool anyKeyDown();
     static int screenWidth();
     static int screenHeight();
 };

@@ -22,6 +22,7 @@ namespace gc::render {
 struct Renderer::Impl {
     RenderOutput output = RenderOutput::Offscreen;
     int samples = 4;
+    int outWidth = 0, outHeight = 0;  // 0: the target's size
     bool ready = false;
     bool drawn = false;
     FrameTarget target;
@@ -90,6 +91,21 @@ void Renderer::Resize(int width, int height) {
     r.drawn = false;
 }
 
+void Renderer::SetOutputSize(int width, int height) {
+    impl_->outWidth = std::max(width, 0);
+    impl_->outHeight = std::max(height, 0);
+}
+
+namespace {
+constexpr uint8_t kBar[3] = {11, 16, 32};  // the bars around a letterboxed picture
+
+// Where a w x h picture sits, centred, in an ow x oh output (bottom-left origin).
+void Placement(int w, int h, int ow, int oh, int& x, int& y) {
+    x = ow > w ? (ow - w) / 2 : 0;
+    y = oh > h ? (oh - h) / 2 : 0;
+}
+}  // namespace
+
 void Renderer::Draw(const RenderFrame& frame) {
     Impl& r = *impl_;
     if (!r.ready) return;
@@ -155,8 +171,15 @@ void Renderer::Draw(const RenderFrame& frame) {
     if (r.output == RenderOutput::Window) {
         gl::Note(2);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, r.target.Width(), r.target.Height(), 0, 0, r.target.Width(),
-                          r.target.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        int x = 0, y = 0;
+        const int w = r.target.Width(), h = r.target.Height();
+        if (r.outWidth > 0 && r.outHeight > 0 && (r.outWidth != w || r.outHeight != h)) {
+            Placement(w, h, r.outWidth, r.outHeight, x, y);
+            glClearColor(kBar[0] / 255.0f, kBar[1] / 255.0f, kBar[2] / 255.0f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            gl::Note(3);
+        }
+        glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.target.ResolvedFbo());
@@ -196,6 +219,23 @@ bool Renderer::SavePng(const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadPixels(rgba, w, h)) return false;
+    const int ow = impl_->outWidth, oh = impl_->outHeight;
+    if (ow > 0 && oh > 0 && (ow != w || oh != h)) {
+        int x = 0, y = 0;
+        Placement(w, h, ow, oh, x, y);
+        std::vector<uint8_t> out(static_cast<size_t>(ow) * oh * 4);
+        for (size_t i = 0; i < out.size(); i += 4) {
+            out[i] = kBar[0], out[i + 1] = kBar[1], out[i + 2] = kBar[2], out[i + 3] = 255;
+        }
+        const int top = oh - (y + h);  // rows are top first here
+        const int cw = std::min(w, ow), ch = std::min(h, oh);
+        for (int row = 0; row < ch; ++row)
+            std::memcpy(out.data() + (static_cast<size_t>(top + row) * ow + x) * 4,
+                        rgba.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(cw) * 4);
+        rgba.swap(out);
+        w = ow;
+        h = oh;
+    }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
         Log::Error("render: cannot write " + path);
         return false;

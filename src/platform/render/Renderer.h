@@ -44,9 +44,13 @@ class Renderer {
               int msaaSamples = 4);
     // Window pixel size of the target. A frame whose width/height differ is scaled to it.
     void Resize(int width, int height);
+    // The size of what the picture goes into (the window, or a saved PNG): the target is
+    // centred in it, with plain bars around it. 0 x 0 (the default): the target's own size.
+    void SetOutputSize(int width, int height);
     void Draw(const RenderFrame& frame);
     // The last drawn frame, RGBA, top row first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    // At the output size, with the bars.
     bool SavePng(const std::string& path);
     // Blocks until every command given so far has been carried out (glFinish), for timing.
     void Finish();

@@ -1,0 +1,38 @@
+#pragma once
+// What a desktop window adds around the game: Escape/P pause through the game's own pause
+// operation, the app-wide mute (M, remembered in the data directory under kMuteKey, apart from
+// the game's sound button), and stepping away: while the window is unfocused or minimised no
+// frame runs and no sound plays, and coming back to a running level shows the pause screen.
+#include <string>
+
+#include "app/AppRuntime.h"
+
+namespace gc {
+
+class Desktop {
+public:
+    static constexpr const char* kMuteKey = "app.mute";      // int 0/1
+    static constexpr const char* kWindowKey = "app.window";  // "x y width height"
+
+    // Restores the remembered mute.
+    Desktop(Engine& engine, AppRuntime& runtime);
+
+    // Escape or P: pauses a running level or resumes a paused one (the button's operation).
+    bool TogglePause();
+    // M: the whole app's sound off or on, remembered for the next run.
+    void ToggleMute();
+    bool muted() const { return muted_; }
+    void SetAway(bool away);
+    // While away, the app runs no frames.
+    bool away() const { return away_; }
+
+private:
+    bool LevelRunning() const;
+    bool Paused() const;
+    Engine& engine_;
+    AppRuntime& runtime_;
+    bool muted_ = false;
+    bool away_ = false;
+};
+
+}  // namespace gc

@@ -1,0 +1,224 @@
+// The desktop around the game: any window shape shows the 9:16 picture letterboxed, with the
+// pointer mapped through the same letterbox; stepping away pauses; the app-wide mute is kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppRuntime.h"
+#include "app/Desktop.h"
+#include "level/UIManager.h"
+#include "platform/data/ObjectPath.h"
+#include "platform/input/Letterbox.h"
+#include "platform/store/StoredSettings.h"
+#include "player/PlayerManager.h"
+#include "support/RunGame.h"
+
+namespace gc {
+namespace {
+
+// What the window reports: pointer positions in window pixels, mapped into the picture exactly
+// as the window maps them.
+class WindowPointer : public InputFeed {
+public:
+    explicit WindowPointer(Letterbox box) : box_(box) {}
+    void Sample(long long, RawInput& raw) override {
+        raw.pointerHeld = held;
+        raw.pointerPosition = box_.ToPicture(at);
+        raw.fire1 = held;
+        raw.screenWidth = box_.width;
+        raw.screenHeight = box_.height;
+    }
+    bool held = false;
+    Vec2 at;  // window pixels, bottom-left origin
+
+private:
+    Letterbox box_;
+};
+
+struct Game {
+    Engine engine;
+    AppRuntime runtime{engine};
+    Letterbox box;
+    WindowPointer pointer;
+
+    Game(int width, int height, const std::string& dataDir = "", int level = 2)
+        : box(FitPortrait(width, height)), pointer(box) {
+        RuntimeConfig cfg;
+        cfg.dataDir = dataDir;
+        cfg.width = width;
+        cfg.height = height;
+        std::string err;
+        EXPECT_TRUE(runtime.Start(cfg, &err)) << err;
+        runtime.Store("levelCount", "int", std::to_string(level));
+        EXPECT_TRUE(engine.LoadSceneNow(1, &err)) << err;
+        engine.SetInputFeed(&pointer);
+        Frames(5);
+    }
+    ~Game() { runtime.Stop(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
+    }
+    // A press and release at the centre of a UI element, given in window pixels.
+    void Tap(const std::string& path) {
+        Vec2 c;
+        ASSERT_TRUE(runtime.LocateUi(path, c)) << path;
+        pointer.at = box.ToWindow(c);
+        pointer.held = true;
+        Frames(1);
+        pointer.held = false;
+        Frames(1);
+    }
+    game::PlayerManager& pm() { return *game::PlayerManager::instance.Get(); }
+    game::UIManager& ui() { return *game::UIManager::instance.Get(); }
+    bool Shown(const std::string& path) {
+        GameObject* o = FindByPath(engine.Roots(), path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+TEST(Letterbox, EveryShapeKeepsThePortraitPictureCentred) {
+    for (Shape s : {Shape{"portrait", 540, 960}, Shape{"landscape", 960, 540}, Shape{"square", 700, 700},
+                    Shape{"tiny", 160, 120}, Shape{"tall", 400, 1200}}) {
+        Letterbox b = FitPortrait(s.width, s.height);
+        EXPECT_NEAR(static_cast<double>(b.width) / b.height, 9.0 / 16, 0.02) << s.name;
+        EXPECT_TRUE(b.width == s.width || b.height == s.height) << s.name << ": touches two edges";
+        EXPECT_LE(b.x + b.width, s.width) << s.name;
+        EXPECT_LE(b.y + b.height, s.height) << s.name;
+        EXPECT_LE(std::abs((s.width - b.width) - 2 * b.x), 1) << s.name << ": centred";
+        EXPECT_LE(std::abs((s.height - b.height) - 2 * b.y), 1) << s.name;
+    }
+    EXPECT_TRUE(FitPortrait(540, 960).fills());
+}
+
+// A press at an element's centre on screen hits it, and the same drag across the picture
+// steers the same distance, whatever the window's shape.
+TEST(Letterbox, PressesAndSteeringGoThroughTheLetterboxInEveryShape) {
+    double steeredOnPortrait = 0;
+    for (Shape s : {Shape{"portrait", 540, 960}, Shape{"landscape", 960, 540}, Shape{"square", 700, 700},
+                    Shape{"tiny", 160, 120}}) {
+        SCOPED_TRACE(s.name);
+        Game g(s.width, s.height);
+        g.Tap("Canvas/inGame/TopBar/Sound");
+        EXPECT_TRUE(g.ui().flag3) << "the sound button took the press";
+        EXPECT_TRUE(g.Shown("Canvas/inGame/TopBar/Sound/soundOff"));
+
+        g.Tap("Canvas/increments/Ready");
+        ASSERT_TRUE(g.pm().isStart) << "READY took the press";
+        // Drag a fifth of the picture's width to the left, in window pixels.
+        g.pointer.at = g.box.ToWindow({g.box.width * 0.6f, g.box.height * 0.25f});
+        g.pointer.held = true;
+        g.Frames(2);
+        for (int i = 1; i <= 10; ++i) {
+            g.pointer.at = g.box.ToWindow({g.box.width * (0.6f - 0.02f * i), g.box.height * 0.25f});
+            g.Frames(1);
+        }
+        g.pointer.held = false;
+        g.Frames(2);
+        const double x = g.engine.FindObject("Player")->transform().position().x;
+        EXPECT_LT(x, -0.5) << "steered left";
+        if (s.width == 540) steeredOnPortrait = x;
+        else EXPECT_NEAR(x, steeredOnPortrait, 1e-3);
+    }
+}
+
+// Stepping away runs no frames (the app's loop asks away()) and stops the sound; coming back
+// in the middle of a level shows the pause screen, which only the player's press ends.
+TEST(Desktop, ComingBackToARunningLevelShowsThePauseScreen) {
+    Game g(540, 960);
+    Desktop desktop(g.engine, g.runtime);
+    g.Tap("Canvas/increments/Ready");
+    g.Frames(30);
+    ASSERT_TRUE(g.pm().isStart);
+
+    desktop.SetAway(true);
+    EXPECT_TRUE(desktop.away());
+    EXPECT_TRUE(g.runtime.outputPaused());
+    desktop.SetAway(false);
+    EXPECT_FALSE(g.runtime.outputPaused());
+    EXPECT_TRUE(g.ui().flag1);
+    EXPECT_TRUE(g.Shown("Canvas/levelPaused"));
+    EXPECT_FALSE(g.Shown("Canvas/inGame"));
+
+    const double t = g.engine.time().time;
+    g.Frames(120);
+    EXPECT_EQ(g.engine.time().time, t) << "paused until the player resumes";
+    EXPECT_TRUE(g.Shown("Canvas/levelPaused"));
+
+    g.Tap("Canvas/levelPaused/Card/Resume");
+    EXPECT_FALSE(g.ui().flag1);
+    g.Frames(10);
+    EXPECT_GT(g.engine.time().time, t);
+    EXPECT_FLOAT_EQ(g.engine.time().timeScale, 1.2f);
+}
+
+TEST(Desktop, ComingBackOutsideALevelJustGoesOn) {
+    Game g(540, 960);
+    Desktop desktop(g.engine, g.runtime);
+    desktop.SetAway(true);
+    desktop.SetAway(false);
+    EXPECT_FALSE(g.ui().flag1);
+    EXPECT_TRUE(g.Shown("Canvas/gameReady"));
+    EXPECT_FALSE(desktop.TogglePause()) << "Escape does nothing before the start";
+}
+
+// Escape / P go through the pause button's own operation, both ways.
+TEST(Desktop, ThePauseKeyPausesAndResumesARunningLevel) {
+    Game g(540, 960);
+    Desktop desktop(g.engine, g.runtime);
+    g.Tap("Canvas/increments/Ready");
+    g.Frames(10);
+    EXPECT_TRUE(desktop.TogglePause());
+    EXPECT_TRUE(g.ui().flag1);
+    EXPECT_EQ(g.engine.time().timeScale, 0.0f);
+    EXPECT_TRUE(desktop.TogglePause());
+    EXPECT_FALSE(g.ui().flag1);
+    EXPECT_FLOAT_EQ(g.engine.time().timeScale, 1.2f);
+}
+
+// M silences the whole app and is remembered by the next run, apart from the game's own sound
+// button, whose mute is never stored.
+TEST(Desktop, TheAppWideMuteIsRestoredOnTheNextRun) {
+    const std::string dir = test::TempDir("gatecrash-mute");
+    {
+        Game g(540, 960, dir);
+        Desktop desktop(g.engine, g.runtime);
+        EXPECT_FALSE(desktop.muted());
+        desktop.ToggleMute();
+        EXPECT_TRUE(g.runtime.outputSilenced());
+        EXPECT_FALSE(g.ui().flag3) << "the game's sound button is left alone";
+    }
+    {
+        Game g(540, 960, dir);
+        Desktop desktop(g.engine, g.runtime);
+        EXPECT_TRUE(desktop.muted());
+        EXPECT_TRUE(g.runtime.outputSilenced());
+        EXPECT_FALSE(g.ui().flag3);
+        desktop.ToggleMute();
+    }
+    {
+        Game g(540, 960, dir);
+        Desktop desktop(g.engine, g.runtime);
+        EXPECT_FALSE(desktop.muted());
+        EXPECT_FALSE(g.runtime.outputSilenced());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Desktop, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
+    const std::string dir = test::TempDir("gatecrash-nodisplay");
+    test::RunResult r = test::RunGame({"--data-dir", dir + "/data", "--frames", "5"},
+                                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gc

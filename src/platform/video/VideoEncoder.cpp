@@ -215,6 +215,9 @@ struct VideoEncoder::State {
         video->time_base = AVRational{1, settings.fps};
         video->framerate = AVRational{settings.fps, 1};
         video->gop_size = settings.fps * 2;
+        // Four threads keep well ahead of 30 fps at 540x960; x264's default of 1.5 per core
+        // costs memory and crowds the game's own threads on a big machine.
+        video->thread_count = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (codec->id == AV_CODEC_ID_H264) {
             av_opt_set(video->priv_data, "preset", settings.compact ? "slow" : "faster", 0);

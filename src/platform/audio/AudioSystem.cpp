@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/AudioSource.h"
@@ -17,10 +19,12 @@ float g_volume = 1;
 
 AudioSystem::AudioSystem(Engine& engine, std::string soundDir) : engine_(engine), soundDir_(std::move(soundDir)) {
     engine_.SetService<AudioSystem>(this);
+    engine_.AddSubsystem(this);
     mixer_.SetMasterVolume(g_volume);
 }
 
 AudioSystem::~AudioSystem() {
+    engine_.RemoveSubsystem(this);
     device_.Close();
     if (engine_.Service<AudioSystem>() == this) engine_.SetService<AudioSystem>(nullptr);
 }
@@ -38,6 +42,24 @@ AudioClip AudioSystem::Clip(std::string_view name) {
     }
     clips_[key] = clip;
     return clip;
+}
+
+bool AudioSystem::WarmNext() {
+    if (!listed_) {
+        listed_ = true;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(soundDir_, ec))
+            if (e.path().extension() == ".json") toWarm_.push_back(e.path().stem().string());
+        std::sort(toWarm_.rbegin(), toWarm_.rend());  // taken from the back: in name order
+    }
+    while (!toWarm_.empty()) {
+        std::string name = std::move(toWarm_.back());
+        toWarm_.pop_back();
+        if (clips_.count(name)) continue;
+        Clip(name);
+        return true;
+    }
+    return false;
 }
 
 float AudioListener::volume() { return g_volume; }

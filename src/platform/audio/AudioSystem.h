@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Engine.h"
 
 namespace gc {
 
-class Engine;
-
-class AudioSystem {
+// Clips are synthesised ahead, one not yet asked for at the end of each frame (a clip takes a
+// few hundred microseconds), so the frame that first plays a sound does not pay for it.
+class AudioSystem : public Subsystem {
 public:
     // Registers itself as the engine's AudioSystem service.
     AudioSystem(Engine& engine, std::string soundDir);
@@ -28,6 +30,9 @@ public:
     bool outputPaused() const { return device_.paused(); }
     // The clip of assets/sounds/<name>.json; an empty clip (and one log line) if it is missing.
     AudioClip Clip(std::string_view name);
+    // Synthesises the next clip of the sound folder that is not cached yet; false when none is left.
+    bool WarmNext();
+    void OnFrameEnd(Engine&) override { WarmNext(); }
 
 private:
     Engine& engine_;
@@ -35,6 +40,8 @@ private:
     AudioMixer mixer_;
     AudioDevice device_;
     std::unordered_map<std::string, AudioClip> clips_;
+    std::vector<std::string> toWarm_;  // the folder's sound names, last first
+    bool listed_ = false;
 };
 
 // The listener's global volume, 0..1, over every sound.

@@ -168,7 +168,9 @@ bool AppRuntime::SaveScreenshot(const std::string& path, std::string* err) {
         if (err) *err = "no picture to save: drawing was not started";
         return false;
     }
-    if (!m.draw.enabled) {  // the frame was not drawn yet: draw the current state now
+    // Not drawn yet, or drawn straight into a window that has been swapped since: draw the
+    // current state now.
+    if (!m.draw.enabled || !m.renderer->KeepsFrameAfterSwap()) {
         m.sceneRenderer.Build(m.engine, m.renderer->Width(), m.renderer->Height());
         m.renderer->Draw(m.sceneRenderer.frame());
     }

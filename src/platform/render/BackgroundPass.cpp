@@ -8,7 +8,7 @@ namespace {
 const char* kVertex = R"(#version 330 core
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
 }
 )";
 
@@ -33,12 +33,17 @@ bool BackgroundPass::Init() {
     return true;
 }
 
-int BackgroundPass::Draw(Color top, Color bottom, int targetHeight) {
+void BackgroundPass::Clear(Color bottom) {
     glClearColor(bottom.r, bottom.g, bottom.b, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int BackgroundPass::Draw(Color top, Color bottom, int targetHeight) {
     if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return 0;
-    gl::Enable(GL_DEPTH_TEST, false);
+    gl::Enable(GL_DEPTH_TEST, true);  // passes only where the clear's depth is left
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(false);
     gl::Enable(GL_BLEND, false);
     gl::Enable(GL_CULL_FACE, false);
     program_.Use();

@@ -18,7 +18,7 @@ bool Complete(const char* what) {
 
 }  // namespace
 
-bool FrameTarget::Create(int width, int height, int samples) {
+bool FrameTarget::Create(int width, int height, int samples, bool window) {
     Destroy();
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
@@ -26,6 +26,8 @@ bool FrameTarget::Create(int width, int height, int samples) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
     if (samples_ < 2) samples_ = 0;
+    intoWindow_ = window && samples_ == 0;
+    if (intoWindow_) return true;
 
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -71,6 +73,7 @@ void FrameTarget::Destroy() {
     for (GLuint r : rbs)
         if (r) glDeleteRenderbuffers(1, &r);
     msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
+    intoWindow_ = false;
 }
 
 void FrameTarget::BindForDrawing() const {

@@ -54,11 +54,83 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamera - vWorld);
     float ndl = max(dot(n, uLightDir), 0.0);
-    float spec = ndl > 0.0 ? pow(max(dot(n, normalize(uLightDir + v)), 0.0), 40.0) * 0.22 : 0.0;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.22;
+    // Powers by multiplication: pow() is exp2(log2()) per pixel on a software rasteriser.
+    float h = max(dot(n, normalize(uLightDir + v)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h32 = h8 * h8 * h8 * h8;
+    float spec = ndl > 0.0 ? h32 * h8 * 0.22 : 0.0;  // h^40
+    float r = 1.0 - max(dot(n, v), 0.0);
+    float rim = r * r * r * 0.22;
     vec3 base = vColor.rgb;
     vec3 lit = base * (uAmbient + uLightColor * ndl) + uLightColor * spec + (base * 0.6 + 0.4) * rim;
     fragColor = vec4(mix(lit, base, clamp(vEmissive, 0.0, 1.0)), vColor.a);
+}
+)";
+
+// Closed meshes whose faces are flat (the box): the normal, the diffuse light and the colours
+// are the same over a face, so the vertex shader works them out once (flat varyings) and the
+// fragment shader only does what depends on the view: the specular and the rim. Same lighting as
+// above, term for term, at about half the work per pixel.
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iEmissive;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;   // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vWorld;
+flat out vec3 vNormal;     // unit length
+flat out float vNdl;
+flat out vec3 vBase;       // everything but the specular and the rim, emissive mixed in
+flat out vec3 vSpecColor;  // times h^40
+flat out vec3 vRimColor;   // times (1 - n.v)^3
+flat out float vAlpha;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = cof * aNormal * sign(dot(m[0], cof[0]));
+    n = normalize(dot(n, n) > 1e-12 ? n : aNormal);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float unlit = 1.0 - clamp(iEmissive, 0.0, 1.0);
+    vec3 base = iColor.rgb;
+    vNormal = n;
+    vNdl = ndl;
+    vBase = base * (uAmbient + uLightColor * ndl) * unlit + base * (1.0 - unlit);
+    vSpecColor = ndl > 0.0 ? uLightColor * (0.22 * unlit) : vec3(0.0);
+    vRimColor = (base * 0.6 + 0.4) * (0.22 * unlit);
+    vAlpha = iColor.a;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec3 vWorld;
+flat in vec3 vNormal;
+flat in float vNdl;
+flat in vec3 vBase;
+flat in vec3 vSpecColor;
+flat in vec3 vRimColor;
+flat in float vAlpha;
+uniform vec3 uLightDir;
+uniform vec3 uCamera;
+out vec4 fragColor;
+void main() {
+    vec3 d = uCamera - vWorld;
+    float inv = inversesqrt(dot(d, d));
+    float ndv = dot(vNormal, d) * inv;
+    // n.normalize(l + v) = (n.l + n.v) / |l + v|, and |l + v|^2 = 2 + 2 l.v for unit l and v.
+    float h = max((vNdl + ndv) * inversesqrt(max(2.0 + 2.0 * dot(uLightDir, d) * inv, 1e-8)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h32 = h8 * h8 * h8 * h8;
+    float r = 1.0 - max(ndv, 0.0);
+    fragColor = vec4(vBase + vSpecColor * (h32 * h8) + vRimColor * (r * r * r), vAlpha);
 }
 )";
 
@@ -73,12 +145,16 @@ float Det3(const Mat4& m) {
 }  // namespace
 
 bool MeshPass::Init() {
-    if (!program_.Build("mesh", kVertex, kFragment)) return false;
-    uViewProj_ = program_.Uniform("uViewProj");
-    uLightDir_ = program_.Uniform("uLightDir");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbient_ = program_.Uniform("uAmbient");
-    uCamera_ = program_.Uniform("uCamera");
+    if (!programs_[0].program.Build("mesh", kVertex, kFragment) ||
+        !programs_[1].program.Build("mesh (flat faces)", kFlatVertex, kFlatFragment))
+        return false;
+    for (Program& p : programs_) {
+        p.uViewProj = p.program.Uniform("uViewProj");
+        p.uLightDir = p.program.Uniform("uLightDir");
+        p.uLightColor = p.program.Uniform("uLightColor");
+        p.uAmbient = p.program.Uniform("uAmbient");
+        p.uCamera = p.program.Uniform("uCamera");
+    }
 
     glGenBuffers(1, &instanceVbo_);
     for (int k = 0; k < 4; ++k) {
@@ -86,6 +162,7 @@ bool MeshPass::Init() {
         Mesh& mesh = meshes_[k];
         mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
         mesh.closed = geometry.closed;
+        mesh.flatFaces = geometry.closed && static_cast<MeshKind>(k) == MeshKind::Box;
         glGenVertexArrays(1, &mesh.vao);
         glBindVertexArray(mesh.vao);
         glGenBuffers(1, &mesh.vbo);
@@ -158,6 +235,7 @@ void MeshPass::Gather(const RenderFrame& frame) {
         pack(frame.meshes[o.index]);
         addToBatch(static_cast<MeshKind>(o.key / 2), (o.key & 1) != 0, false);
     }
+    firstTranslucent_ = batches_.size();
     // Translucent: back to front, merging neighbours that share a mesh and winding.
     for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
         const MeshInstance& mi = frame.meshes[i];
@@ -175,38 +253,47 @@ void MeshPass::Gather(const RenderFrame& frame) {
     }
 }
 
-int MeshPass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
+// The programs keep them for the translucent half, whatever is drawn in between.
+void MeshPass::SetUniforms(const RenderFrame& frame, const Mat4& viewProj) {
+    Vec3 toLight = (-frame.lightDirection).Normalized();
+    for (Program& p : programs_) {
+        p.program.Use();
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(p.uLightDir, toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.uLightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+        glUniform3f(p.uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        glUniform3f(p.uCamera, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
+    }
+}
+
+int MeshPass::DrawOpaque(const RenderFrame& frame, const Mat4& viewProj) {
     Gather(frame);
     if (instances_.empty()) return 0;
 
     gl::BindArrayBuffer(instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, instances_.size() * sizeof(Instance), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, instances_.size() * sizeof(Instance), instances_.data());
-
-    program_.Use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-    Vec3 toLight = (-frame.lightDirection).Normalized();
-    glUniform3f(uLightDir_, toLight.x, toLight.y, toLight.z);
-    glUniform3f(uLightColor_, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-    glUniform3f(uAmbient_, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    glUniform3f(uCamera_, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
+    SetUniforms(frame, viewProj);
 
     gl::Enable(GL_DEPTH_TEST, true);
     gl::DepthFunc(GL_LESS);
-    int calls = 0;
-    bool blending = false;
     gl::Enable(GL_BLEND, false);
     gl::DepthMask(true);
-    for (const Batch& batch : batches_) {
-        if (batch.translucent && !blending) {
-            blending = true;
-            gl::Enable(GL_BLEND, true);
-            gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl::DepthMask(false);
-        }
-        DrawBatch(batch);
-        ++calls;
-    }
+    int calls = 0;
+    for (size_t b = 0; b < firstTranslucent_; ++b, ++calls) DrawBatch(batches_[b]);
+    gl::Enable(GL_CULL_FACE, false);
+    return calls;
+}
+
+int MeshPass::DrawTranslucent() {
+    if (firstTranslucent_ >= batches_.size()) return 0;
+    gl::Enable(GL_DEPTH_TEST, true);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_BLEND, true);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(false);
+    int calls = 0;
+    for (size_t b = firstTranslucent_; b < batches_.size(); ++b, ++calls) DrawBatch(batches_[b]);
     gl::DepthMask(true);
     gl::Enable(GL_CULL_FACE, false);
     return calls;
@@ -214,6 +301,7 @@ int MeshPass::Draw(const RenderFrame& frame, const Mat4& viewProj) {
 
 void MeshPass::DrawBatch(const Batch& batch) {
     const Mesh& mesh = meshes_[static_cast<int>(batch.kind)];
+    programs_[mesh.flatFaces ? 1 : 0].program.Use();
     gl::Enable(GL_CULL_FACE, mesh.closed);  // culls back faces, GL's default
     gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
     gl::BindVertexArray(mesh.vao);
@@ -241,7 +329,7 @@ void MeshPass::Shutdown() {
     }
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     instanceVbo_ = 0;
-    program_.Destroy();
+    for (Program& p : programs_) p.program.Destroy();
 }
 
 }  // namespace gc::render

@@ -14,8 +14,10 @@ namespace gc::render {
 class MeshPass {
   public:
     bool Init();
-    // Returns the number of draw calls issued.
-    int Draw(const RenderFrame& frame, const Mat4& viewProj);
+    // Opaque instances first, then (after whatever the caller draws between, such as the
+    // background) the translucent ones. Each returns the number of draw calls issued.
+    int DrawOpaque(const RenderFrame& frame, const Mat4& viewProj);
+    int DrawTranslucent();
     void Shutdown();
 
   private:
@@ -34,12 +36,18 @@ class MeshPass {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         bool closed = true;
+        bool flatFaces = false;  // drawn with the flat-face program
+    };
+    struct Program {
+        ShaderProgram program;
+        GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCamera = -1;
     };
     void Gather(const RenderFrame& frame);
     void DrawBatch(const Batch& batch);
+    void SetUniforms(const RenderFrame& frame, const Mat4& viewProj);
+    size_t firstTranslucent_ = 0;  // index into batches_
 
-    ShaderProgram program_;
-    GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCamera_ = -1;
+    std::array<Program, 2> programs_;  // any mesh; closed meshes with flat faces
     std::array<Mesh, 4> meshes_{};
     GLuint instanceVbo_ = 0;
     std::vector<Instance> instances_;

@@ -59,11 +59,17 @@ void OverlayPass::Upload(const OverlayImage& image) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texW_, texH_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba->data());
 }
 
-int OverlayPass::Draw(const OverlayImage& image, int targetW, int targetH) {
+bool OverlayPass::Drawable(const OverlayImage& image) {
     const size_t need = static_cast<size_t>(std::max(0, image.width)) * std::max(0, image.height) * 4;
-    if (!image.rgba || need == 0 || image.rgba->size() < need || image.alpha <= 0 || targetW <= 0 ||
-        targetH <= 0)
-        return 0;
+    return image.rgba && need > 0 && image.rgba->size() >= need && image.alpha > 0;
+}
+
+bool OverlayPass::Hides(const OverlayImage& image) {
+    return Drawable(image) && image.opaque && image.alpha >= 1;
+}
+
+int OverlayPass::Draw(const OverlayImage& image, int targetW, int targetH) {
+    if (!Drawable(image) || targetW <= 0 || targetH <= 0) return 0;
     Upload(image);
     // Aspect fill: the axis on which the picture is relatively longer is cropped.
     const float target = static_cast<float>(targetW) / targetH;
@@ -73,7 +79,7 @@ int OverlayPass::Draw(const OverlayImage& image, int targetW, int targetH) {
 
     gl::Enable(GL_DEPTH_TEST, false);
     gl::Enable(GL_CULL_FACE, false);
-    gl::Enable(GL_BLEND, true);
+    gl::Enable(GL_BLEND, !Hides(image));  // an opaque picture need not read what is under it
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.Use();
     glUniform2f(uScale_, sx, sy);

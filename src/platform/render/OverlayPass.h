@@ -13,10 +13,13 @@ class OverlayPass {
     bool Init();
     // Draws over the bound target of targetW x targetH pixels; returns the draw calls issued.
     int Draw(const OverlayImage& image, int targetW, int targetH);
+    // True for a picture that covers every pixel with no transparency: nothing under it shows.
+    static bool Hides(const OverlayImage& image);
     void Shutdown();
 
   private:
     void Upload(const OverlayImage& image);
+    static bool Drawable(const OverlayImage& image);
 
     ShaderProgram program_;
     GLint uScale_ = -1, uAlpha_ = -1, uImage_ = -1;

@@ -79,6 +79,7 @@ struct OverlayImage {
     const std::vector<uint8_t>* rgba = nullptr;
     int width = 0, height = 0;
     float alpha = 1;
+    bool opaque = false;  // every pixel's alpha is 255 (a decoded video): at alpha 1 it hides the scene
 };
 
 struct RenderFrame {

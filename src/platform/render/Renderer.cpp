@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@ struct Renderer::Impl {
     RenderOutput output = RenderOutput::Offscreen;
     int samples = 4;
     int outWidth = 0, outHeight = 0;  // 0: the target's size
+    int originX = 0, originY = 0;  // where the picture sits when drawn straight into the window
     bool ready = false;
     bool drawn = false;
     FrameTarget target;
@@ -52,7 +54,45 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, 0);
         return glGetError() == GL_NO_ERROR;
     }
+
+    // Opaque meshes, the background in the pixels they leave, translucent meshes, then labels
+    // and particles, which test against the meshes but leave depth alone.
+    void DrawScene(const RenderFrame& frame) {
+        const Mat4 viewProj = frame.proj * frame.view;
+        stats.drawCalls += meshes.DrawOpaque(frame, viewProj);
+        stats.drawCalls += background.Draw(frame.clearTop, frame.clearBottom, target.Height());
+        stats.drawCalls += meshes.DrawTranslucent();
+
+        gl::Enable(GL_DEPTH_TEST, true);
+        gl::DepthFunc(GL_LESS);
+        gl::DepthMask(false);
+        gl::Enable(GL_BLEND, true);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Labels win depth ties with the face they are printed on.
+        gl::Enable(GL_POLYGON_OFFSET_FILL, true);
+        gl::PolygonOffset(-1, -4);
+        stats.drawCalls += worldText.Draw(frame, viewProj, font, atlasTexture);
+        stats.worldGlyphs = worldText.GlyphCount();
+        gl::Enable(GL_POLYGON_OFFSET_FILL, false);
+        stats.drawCalls += particles.Draw(frame, viewProj);
+        stats.particles = static_cast<int>(frame.particles.size());
+    }
 };
+
+namespace {
+
+// llvmpipe, softpipe and SwiftShader name themselves in GL_RENDERER.
+bool SoftwareRasteriser() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    std::string r(name);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
@@ -61,7 +101,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
     Shutdown();
     Impl& r = *impl_;
     r.output = output;
-    r.samples = msaaSamples;
+    r.samples = msaaSamples >= 0 ? msaaSamples : (SoftwareRasteriser() ? 0 : 4);
     std::string error;
     if (!r.font.LoadDefault(&error)) {
         Log::Error("render: " + error);
@@ -76,7 +116,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         Shutdown();
         return false;
     }
-    if (!r.target.Create(width, height, r.samples)) {
+    if (!r.target.Create(width, height, r.samples, output == RenderOutput::Window)) {
         Shutdown();
         return false;
     }
@@ -87,7 +127,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
 void Renderer::Resize(int width, int height) {
     Impl& r = *impl_;
     if (!r.ready || (width == r.target.Width() && height == r.target.Height())) return;
-    r.target.Create(width, height, r.samples);
+    r.target.Create(width, height, r.samples, r.output == RenderOutput::Window);
     r.drawn = false;
 }
 
@@ -119,29 +159,33 @@ void Renderer::Draw(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::Note(4);  // the target, its viewport, scissor and colour mask
+    // Drawn straight into a window of another shape: the bars first, then the picture in its
+    // place, with the scissor keeping the picture's own clear inside it.
+    r.originX = r.originY = 0;
+    const int w = r.target.Width(), h = r.target.Height();
+    const bool placed = r.target.IntoWindow() && r.outWidth > 0 && r.outHeight > 0 &&
+                        (r.outWidth != w || r.outHeight != h);
+    if (placed) {
+        Placement(w, h, r.outWidth, r.outHeight, r.originX, r.originY);
+        glClearColor(kBar[0] / 255.0f, kBar[1] / 255.0f, kBar[2] / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(r.originX, r.originY, w, h);
+        glScissor(r.originX, r.originY, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        gl::Note(4);
+    }
     gl::DepthMask(true);
-    stats.drawCalls += r.background.Draw(frame.clearTop, frame.clearBottom, r.target.Height());
+    r.background.Clear(frame.clearBottom);
 
-    const Mat4 viewProj = frame.proj * frame.view;
-    stats.drawCalls += r.meshes.Draw(frame, viewProj);
+    // An opaque picture over the whole window hides the scene and every overlay before it.
+    size_t firstOverlay = 0;
+    bool sceneHidden = false;
+    for (size_t i = 0; i < frame.overlays.size(); ++i)
+        if (OverlayPass::Hides(frame.overlays[i])) firstOverlay = i, sceneHidden = true;
+    if (!sceneHidden) r.DrawScene(frame);
     stats.meshInstances = static_cast<int>(frame.meshes.size());
-
-    // Labels and particles test against the meshes but leave depth alone. Labels win depth ties
-    // with the face they are printed on.
-    gl::Enable(GL_DEPTH_TEST, true);
-    gl::DepthMask(false);
-    gl::Enable(GL_BLEND, true);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::Enable(GL_POLYGON_OFFSET_FILL, true);
-    gl::PolygonOffset(-1, -4);
-    stats.drawCalls += r.worldText.Draw(frame, viewProj, r.font, r.atlasTexture);
-    stats.worldGlyphs = r.worldText.GlyphCount();
-    gl::Enable(GL_POLYGON_OFFSET_FILL, false);
-    stats.drawCalls += r.particles.Draw(frame, viewProj);
-    stats.particles = static_cast<int>(frame.particles.size());
-
-    for (const OverlayImage& o : frame.overlays)
-        stats.drawCalls += r.overlays.Draw(o, r.target.Width(), r.target.Height());
+    for (size_t i = firstOverlay; i < frame.overlays.size(); ++i)
+        stats.drawCalls += r.overlays.Draw(frame.overlays[i], r.target.Width(), r.target.Height());
 
     gl::Enable(GL_DEPTH_TEST, false);
     gl::Enable(GL_BLEND, true);
@@ -165,14 +209,14 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats.drawCalls += r.ui.Flush(r.atlasTexture, r.font.AtlasWidth(), r.font.AtlasHeight());
     gl::Enable(GL_BLEND, false);
     gl::DepthMask(true);
+    if (placed) glDisable(GL_SCISSOR_TEST);
 
     r.target.Resolve();
     gl::Note(r.target.Samples() > 0 ? 2 : 1);
-    if (r.output == RenderOutput::Window) {
+    if (r.output == RenderOutput::Window && !r.target.IntoWindow()) {
         gl::Note(2);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         int x = 0, y = 0;
-        const int w = r.target.Width(), h = r.target.Height();
         if (r.outWidth > 0 && r.outHeight > 0 && (r.outWidth != w || r.outHeight != h)) {
             Placement(w, h, r.outWidth, r.outHeight, x, y);
             glClearColor(kBar[0] / 255.0f, kBar[1] / 255.0f, kBar[2] / 255.0f, 1);
@@ -201,7 +245,7 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.ResolvedFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(r.originX, r.originY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     // GL's rows start at the bottom.
     std::vector<uint8_t> swap(row);
@@ -265,6 +309,8 @@ void Renderer::Shutdown() {
     r.ready = r.drawn = false;
 }
 
+bool Renderer::KeepsFrameAfterSwap() const { return !impl_->target.IntoWindow(); }
+int Renderer::Samples() const { return impl_->target.Samples(); }
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 int Renderer::Width() const { return impl_->target.Width(); }
 int Renderer::Height() const { return impl_->target.Height(); }

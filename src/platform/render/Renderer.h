@@ -2,13 +2,16 @@
 // The engine's renderer: draws one RenderFrame (background gradient, lit instanced meshes, world
 // text, particles, full-window overlay pictures, then the UI on top) with OpenGL 3.3 core.
 //
-// The Renderer always draws into framebuffers it owns (4x multisampled when available, resolved
-// to a single-sample image after each frame); ReadPixels and SavePng read that image. The output
-// chosen at Init says where the frame goes afterwards:
+// Multisampled, the Renderer draws into framebuffers it owns and resolves them to a
+// single-sample image after each frame. The output chosen at Init says where the frame goes:
 //   RenderOutput::Offscreen  it stays in the Renderer's framebuffer (headless, screenshots);
-//   RenderOutput::Window     it is also copied to framebuffer 0, the window the app created
-//                            (SDL window + GL context); the app then swaps buffers. Create
-//                            that window without multisampling: the Renderer does its own.
+//   RenderOutput::Window     framebuffer 0, the window the app created (SDL window + GL
+//                            context); the app then swaps buffers. Multisampled, the resolved
+//                            image is copied there; single-sampled, the frame is drawn there
+//                            directly. Create that window single-sampled, with a depth buffer.
+// ReadPixels and SavePng read the frame: in a single-sampled window only until the swap.
+// Multisampling costs a software rasteriser (llvmpipe, SwiftShader) about three times the frame
+// time at phone sizes, so by default it is used only on hardware GL.
 // The GL context must be current whenever a method is called, Shutdown included.
 #include <cstdint>
 #include <memory>
@@ -38,10 +41,11 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    static constexpr int kAutoSamples = -1;  // 4 on hardware GL, none on a software rasteriser
     // Compiles shaders, builds meshes, bakes the font atlas and creates the framebuffers.
     // msaaSamples 0 turns multisampling off. Failures are logged; returns false.
     bool Init(int width, int height, RenderOutput output = RenderOutput::Offscreen,
-              int msaaSamples = 4);
+              int msaaSamples = kAutoSamples);
     // Window pixel size of the target. A frame whose width/height differ is scaled to it.
     void Resize(int width, int height);
     // The size of what the picture goes into (the window, or a saved PNG): the target is
@@ -58,6 +62,9 @@ class Renderer {
     float MeasureText(std::string_view utf8, float pixelSize) const;
     void Shutdown();
 
+    // False when the last frame can no longer be read back once the window is swapped.
+    bool KeepsFrameAfterSwap() const;
+    int Samples() const;  // 0: single-sampled
     const RenderStats& Stats() const;
     int Width() const;
     int Height() const;

@@ -92,6 +92,7 @@ void SceneRenderer::Walk(GameObject& o) {
             render::OverlayImage img;
             img.rgba = video->FrameForDrawing(img.width, img.height);
             img.alpha = video->targetCameraAlpha;
+            img.opaque = true;  // decoded pictures carry no transparency
             if (img.rgba) frame_.overlays.push_back(img);
         }
     }

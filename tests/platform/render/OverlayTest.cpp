@@ -93,5 +93,35 @@ TEST_F(OverlayTest, IsBlendedByItsAlphaAndDrawnUnderTheUi) {
     EXPECT_TRUE(Near(At(kW / 2, 900), {bg, bg, bg}, 2)) << "a transparent picture leaves the scene alone";
 }
 
+// An opaque picture at full alpha hides the scene, so the scene is not drawn at all: the pixels
+// are those of the picture over an empty scene, the labels and meshes under it leave no trace.
+TEST_F(OverlayTest, AnOpaquePictureHidesTheSceneExactly) {
+    frame.cameraPosition = {0, 0, -10};
+    frame.view = Mat4::LookToLH(frame.cameraPosition, frame.cameraForward, frame.cameraUp);
+    frame.proj = Mat4::PerspectiveLH(60, float(kW) / kH, 0.1f, 100);
+    frame.clearTop = Color::Hex(0x4080FF);  // a gradient too
+    OverlayImage picture{&this->picture, 4, 2, 1};
+    picture.opaque = true;
+    frame.overlays.push_back(picture);
+    Draw();
+    const std::vector<uint8_t> alone = pixels;
+
+    MeshInstance box;
+    box.model = Mat4::TRS({0, 0, 0}, Quat::Identity(), {4, 4, 4});
+    box.color = Color::Hex(0xFF00FF);
+    frame.meshes.push_back(box);
+    frame.particles.push_back({{0, 0, -2}, 2, Color::White()});
+    Draw();
+    EXPECT_EQ(pixels, alone);
+
+    frame.overlays[0].opaque = false;  // it might be see-through: the scene is drawn under it
+    Draw();
+    EXPECT_EQ(pixels, alone) << "an opaque picture drawn over the scene looks the same";
+    frame.overlays[0].alpha = 0.5f;
+    frame.overlays[0].opaque = true;
+    Draw();
+    EXPECT_NE(pixels, alone) << "at half alpha the box shows through";
+}
+
 }  // namespace
 }  // namespace gc::render

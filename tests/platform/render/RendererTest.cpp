@@ -137,6 +137,31 @@ TEST_F(RendererTest, DrawsGradientLitBoxUiAndText) {
     EXPECT_EQ(CountDiffering(60, 800, 100, 880, panel), 0);
 }
 
+// The gradient is drawn after the opaque meshes, into the pixels they leave, and before the
+// translucent ones, which blend with it.
+TEST_F(RendererTest, TranslucentMeshesBlendWithTheGradientBehindThem) {
+    RenderFrame f = Frame();
+    MeshInstance glass;
+    glass.model = Mat4::TRS({0, 0, 0}, Quat::Identity(), {3, 3, 3});
+    glass.color = {1, 1, 1, 0.5f};
+    glass.emissive = 1;  // unlit: its colour is exactly white
+    f.meshes.push_back(glass);
+    MeshInstance solid = glass;
+    solid.model = Mat4::TRS({-4, 0, 0}, Quat::Identity(), {2, 2, 2});
+    solid.color = Color::Hex(0x20C040);
+    f.meshes.push_back(solid);
+    Render(f);
+    Rgba behind = At(kW / 2, kH / 2);
+    const Color mid{(kTop.r + kBottom.r) / 2, (kTop.g + kBottom.g) / 2, (kTop.b + kBottom.b) / 2};
+    EXPECT_TRUE(Near(behind, {(mid.r + 1) / 2, (mid.g + 1) / 2, (mid.b + 1) / 2}, 4))
+        << behind.r << "," << behind.g << "," << behind.b;
+    // The opaque box keeps its colour: the gradient does not paint over it.
+    int x = 0;
+    for (int i = 0; i < kW / 2; ++i)
+        if (Near(At(i, kH / 2), Color::Hex(0x20C040), 2)) x = i;
+    EXPECT_GT(x, 0) << "the opaque emissive box shows its own colour";
+}
+
 TEST_F(RendererTest, SavesPngOfWindowSize) {
     RenderFrame f = Frame();
     f.ui.push_back(Rect({100, 100, 100, 100, Color::White()}));

@@ -346,6 +346,10 @@ def ui():
             obj("Tray", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -165), (780, 170)), image("#fff3e0", cornerRadius=40)], kids=[
                 obj("Caption", comps=[rect((0.5, 1), (0.5, 1), (0, -22), (400, 40)), text("REWARD", 32, "#fb8c00")])]),
             obj("Rewards", pos=(0, -185, 0), comps=[rect(size=(760, 120))], kids=rewards),
+            # Where NEXT appears once the reward is paid: a greyed stand-in until then.
+            obj("NextWait", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -390), (480, 150)),
+                                   image("#eceff1", cornerRadius=150 / 2.6, raycastTarget=False)],
+                kids=[obj("Label", comps=[stretch(), text("NEXT", 72, "#b0bec5")])]),
             ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -390), "#43a047", font=72, active=False)])])
     fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bc8")], kids=[
         card("Card", (880, 860), color="#fff3f3", kids=[

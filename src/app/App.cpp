@@ -232,7 +232,9 @@ std::optional<int> App::State::ConnectInput() {
     InputFeed* feed = nullptr;
     if (!opt.replay.empty()) feed = &replay;
     else if (!opt.input.empty()) feed = &script;
-    else if (opt.autoplay) feed = runtime.Autoplay();
+    else if (opt.autoplay)
+        feed = runtime.Autoplay({*autoplay::ParseShopPolicy(opt.autoplayPolicy), opt.autoplayLevels, opt.autoplayTries},
+                                opt.autoplayDumps);
     else if (windowed) feed = &window;
     if (!opt.record.empty()) {
         recording = std::make_unique<RecordingFeed>(feed, &recorder);

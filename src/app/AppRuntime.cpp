@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <variant>
 
 #include "app/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
@@ -45,6 +47,47 @@ struct DrawStep : Subsystem {
         renderer->Draw(scene->frame());
     }
 };
+// Writes a dump at each moment the bot reaches, at the end of the frame it reached it in.
+struct BotMoments : Subsystem {
+    gc::Autoplay* bot = nullptr;
+    SettingsStore* store = nullptr;
+    std::string dir;
+    int count = 0;
+    void OnFrameEnd(Engine& e) override {
+        if (!bot) return;
+        std::string moment = bot->TakeMoment();
+        if (moment.empty() || dir.empty()) return;
+        // The whole state at a decision; the other moments only need the clock and the store.
+        const bool decision = moment != "ready" && moment != "start";
+        nlohmann::json dump = decision ? gc::DumpState(e) : nlohmann::json::object();
+        if (!decision) {
+            dump["frame"] = e.time().frameCount;
+            dump["time"] = e.time().time;
+        }
+        nlohmann::json stored = nlohmann::json::object();
+        store->ForEach([&](const std::string& key, const auto& value) {
+            std::visit([&](const auto& v) { stored[key] = v; }, value);
+        });
+        dump["stored"] = std::move(stored);
+        dump["autoplay"] = bot->Report();
+        dump["autoplay"]["moment"] = moment;
+        char name[32];
+        std::snprintf(name, sizeof name, "%06d-", ++count);
+        const std::string out = dir + "/" + name + moment + ".json";
+        {
+            std::ofstream f(out + ".tmp");
+            f << dump.dump() << "\n";
+            if (!f) {
+                Log::Write("autoplay: cannot write " + out);
+                return;
+            }
+        }
+        std::error_code ec;
+        std::filesystem::rename(out + ".tmp", out, ec);  // whole files only, for a reader watching
+        if (ec) Log::Write("autoplay: cannot write " + out + " (" + ec.message() + ")");
+    }
+};
+
 }  // namespace
 
 struct AppRuntime::Impl {
@@ -59,6 +102,7 @@ struct AppRuntime::Impl {
     std::unique_ptr<AudioSystem> audio;
     StoreCommit commit;
     DrawStep draw;
+    BotMoments moments;
     render::GlContext gl;
     std::unique_ptr<render::Renderer> renderer;
     SceneRenderer sceneRenderer;
@@ -240,14 +284,13 @@ bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {
     return found;
 }
 
-InputFeed* AppRuntime::Autoplay() {
+InputFeed* AppRuntime::Autoplay(const AutoplayConfig& cfg, const std::string& dumpDir) {
     if (!impl_->bot) {
-        // Only elements that are shown count: a hidden panel's button is not there to tap.
-        auto locate = [this](const std::string& path, Vec2& c) {
-            GameObject* o = FindByPath(impl_->engine.Roots(), path);
-            return o && o->activeInHierarchy() && LocateUi(path, c);
-        };
-        impl_->bot = std::make_unique<gc::Autoplay>(impl_->engine, locate);
+        impl_->bot = std::make_unique<gc::Autoplay>(impl_->engine, cfg);
+        impl_->moments.bot = impl_->bot.get();
+        impl_->moments.store = &impl_->store;
+        impl_->moments.dir = dumpDir;
+        impl_->engine.AddSubsystem(&impl_->moments);
     }
     return impl_->bot.get();
 }
@@ -263,6 +306,7 @@ void AppRuntime::Stop() {
     m.gl.Destroy();
     m.engine.RemoveSubsystem(&m.draw);
     m.engine.RemoveSubsystem(&m.commit);
+    if (m.moments.bot) m.engine.RemoveSubsystem(&m.moments);
     m.store.Close();
     Progression::SetSink(nullptr);
     StoredSettings::Bind(nullptr);

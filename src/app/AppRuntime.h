@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "platform/core/Engine.h"
 
 namespace gc {
@@ -62,7 +63,11 @@ public:
     bool LocateUi(const std::string& path, Vec2& centre);
     // True when a line equal to `text` was logged since the previous call.
     bool LoggedSinceLastFrame(const std::string& text);
-    InputFeed* Autoplay();
+    // The built-in bot. With a dump folder, every moment it reaches (a level ready, started,
+    // won, lost, stuck) is written there with the stored settings and the bot's counts:
+    // <dir>/<number>-<moment>.json, numbered from 1 in the order reached. A decision (won, lost,
+    // stuck) is a whole state dump; ready and started hold only the frame and the time.
+    InputFeed* Autoplay(const AutoplayConfig& cfg = {}, const std::string& dumpDir = "");
     void Stop();
 
 private:

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "app/AutoplayPolicy.h"
 #include "app/TextFile.h"
 
 #include <fcntl.h>
@@ -155,7 +156,16 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
-    app.add_flag("--autoplay", o.autoplay, "Let the built-in bot play");
+    app.add_flag("--autoplay{greedy}", o.autoplayPolicy,
+                 "Let the built-in bot play; =POLICY picks how it shops: greedy (default), power-first, "
+                 "cheapest, none-buyer");
+    app.add_option("--autoplay-levels", o.autoplayLevels, "With --autoplay: quit once this many levels are won")
+        ->check(kPositive);
+    app.add_option("--autoplay-tries", o.autoplayTries,
+                   "With --autoplay: quit after this many lost tries of one level")->check(kPositive);
+    app.add_option("--autoplay-dumps", o.autoplayDumps,
+                   "With --autoplay: write a state dump to this folder whenever a level is ready, "
+                   "started, won or lost")->check(CLI::ExistingDirectory);
     auto* dbg = "Debugging and test runs";
     app.add_option("--input", o.input, "Feed input from a hand-written input script")
         ->check(CLI::ExistingFile)->group(dbg);
@@ -215,6 +225,14 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         o.set.push_back({"levelCount", "int", std::to_string(level)});
         o.set.push_back({"levelPower", "int", std::to_string(4 + 10 * (level - 1))});
         o.set.push_back({"Boss", "int", std::to_string(1 + (level - 1) / 5)});
+    }
+    o.autoplay = !o.autoplayPolicy.empty();
+    if (o.autoplay && !autoplay::ParseShopPolicy(o.autoplayPolicy)) {
+        std::string names;
+        for (const auto& n : autoplay::ShopPolicyNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "gatecrash: --autoplay: unknown policy '%s' (%s)\n", OneLine(o.autoplayPolicy).c_str(),
+                     names.c_str());
+        return 2;
     }
     for (auto& s : sets) {
         StoredValue v;

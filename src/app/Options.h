@@ -36,6 +36,10 @@ struct AppOptions {
     bool bench = false;
     bool autoplay = false;
     int frameReportFd = -1;  // writes "<frame>\n" there after every frame ("0" once started)
+    std::string autoplayPolicy;  // the bot's shop policy (greedy when --autoplay has no value)
+    int autoplayLevels = 0;      // quit once this many levels are won (0: never)
+    int autoplayTries = 0;       // quit after this many lost tries of one level (0: never)
+    std::string autoplayDumps;   // folder for a state dump at each of the bot's moments
 };
 
 // Parses argv. Returns an exit code to end with at once (0 after --help/--version, 2 on a bad

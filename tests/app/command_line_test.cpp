@@ -30,6 +30,9 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo) {
         {{"--set", "levelCount=5"}, "needs a type"},
         {{"--set", "levelCount=int:five"}, "not a valid int"},
         {{"--set", "levelCount=long:5"}, "unknown type"},
+        {{"--autoplay=big-spender"}, "unknown policy 'big-spender'"},
+        {{"--autoplay", "--autoplay-levels", "0"}, "--autoplay-levels"},
+        {{"--autoplay", "--autoplay-dumps", dir + "/no-such-folder"}, "no-such-folder"},
         {{"--headless", "--frames", "1", "--data-dir", dir, "--scene", "99"}, "no scene with build index 99"},
         {{"--headless", "--frames", "1", "--data-dir", dir, "--scene", dir + "/none.json"}, "none.json"},
     };

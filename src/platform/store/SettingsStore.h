@@ -41,6 +41,13 @@ public:
     // The reference stays valid until the key is next set.
     const std::string& GetString(std::string_view key) const;
 
+    // Calls fn(key, value) for every key, in no particular order; value is an int, a float or a
+    // std::string (visit it with std::visit).
+    template <class F>
+    void ForEach(F&& fn) const {
+        for (const auto& [key, slot] : values_) fn(key, slot.value);
+    }
+
     // Setting a key with another type than it holds replaces it.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);

@@ -16,7 +16,7 @@
 namespace gc {
 
 struct AutoplayConfig {
-    autoplay::ShopPolicy policy = autoplay::ShopPolicy::Greedy;
+    autoplay::ShopPolicy policy = autoplay::ShopPolicy::NoneBuyer;
     int levels = 0;  // > 0: quit once the start overlay of the level after this one shows
     int tries = 0;   // > 0: quit after this many lost tries of one level
 };

@@ -156,9 +156,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
-    app.add_flag("--autoplay{greedy}", o.autoplayPolicy,
-                 "Let the built-in bot play; =POLICY picks how it shops: greedy (default), power-first, "
-                 "cheapest, none-buyer");
+    app.add_flag("--autoplay{none-buyer}", o.autoplayPolicy,
+                 "Let the built-in bot play; =POLICY picks how it shops: none-buyer (default: it never "
+                 "buys), greedy, power-first, cheapest");
     app.add_option("--autoplay-levels", o.autoplayLevels, "With --autoplay: quit once this many levels are won")
         ->check(kPositive);
     app.add_option("--autoplay-tries", o.autoplayTries,

@@ -36,7 +36,7 @@ struct AppOptions {
     bool bench = false;
     bool autoplay = false;
     int frameReportFd = -1;  // writes "<frame>\n" there after every frame ("0" once started)
-    std::string autoplayPolicy;  // the bot's shop policy (greedy when --autoplay has no value)
+    std::string autoplayPolicy;  // the bot's shop policy (none-buyer when --autoplay has no value)
     int autoplayLevels = 0;      // quit once this many levels are won (0: never)
     int autoplayTries = 0;       // quit after this many lost tries of one level (0: never)
     std::string autoplayDumps;   // folder for a state dump at each of the bot's moments

@@ -80,8 +80,9 @@ TEST(Game, FromLevelTwoTheTapSlidesTheUpgradePanelAwayAndTheLevelRuns) {
 
 TEST(Game, TheBotBreaksTheFirstBlockIntoHalvesAndCoins) {
     std::string dir = TempDir("gatecrash-e2e");
+    // Stopped before the win panel (about frame 430), while level 1's count still shows.
     RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir + "/data", "--seed", "3", "--autoplay",
-                           "--frames", "1500", "--dump-state", dir + "/dump.json"});
+                           "--frames", "400", "--dump-state", dir + "/dump.json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     nlohmann::json dump = LoadDump(dir + "/dump.json");
     EXPECT_GE(DumpFields(dump, "Player", "PlayerManager")["destroyCube"].get<int>(), 1);

@@ -32,34 +32,58 @@ AudioSystem::~AudioSystem() {
 AudioClip AudioSystem::Clip(std::string_view name) {
     std::string key(name);
     if (auto it = clips_.find(key); it != clips_.end()) return it->second;
-    SoundParams p;
-    std::string err;
     AudioClip clip;
-    if (LoadSound(soundDir_ + "/" + key + ".json", p, &err)) {
-        clip = std::make_shared<const std::vector<float>>(Synthesize(p, AudioDevice::kSampleRate));
+    if (stream_ && warming_ == key) {  // half made: the rest now, the same samples
+        while (!stream_->Done()) stream_->Run(1 << 20);
+        clip = std::make_shared<const std::vector<float>>(stream_->Take());
+        stream_.reset();
     } else {
-        Log::Error("sound " + key + ": " + err);
+        SoundParams p;
+        std::string err;
+        if (LoadSound(soundDir_ + "/" + key + ".json", p, &err))
+            clip = std::make_shared<const std::vector<float>>(Synthesize(p, AudioDevice::kSampleRate));
+        else
+            Log::Error("sound " + key + ": " + err);
     }
     clips_[key] = clip;
     return clip;
 }
 
-bool AudioSystem::WarmNext() {
+bool AudioSystem::WarmNext(int samples) {
     if (!listed_) {
+        // Shortest first: short sounds (shots, hits) are the frequent ones, and most clips are
+        // then warm within a few frames.
         listed_ = true;
+        std::vector<std::pair<float, std::string>> found;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(soundDir_, ec))
-            if (e.path().extension() == ".json") toWarm_.push_back(e.path().stem().string());
-        std::sort(toWarm_.rbegin(), toWarm_.rend());  // taken from the back: in name order
+        for (const auto& e : std::filesystem::directory_iterator(soundDir_, ec)) {
+            if (e.path().extension() != ".json") continue;
+            SoundParams p;
+            LoadSound(e.path().string(), p, nullptr);
+            found.emplace_back(p.duration, e.path().stem().string());
+        }
+        std::sort(found.rbegin(), found.rend());  // taken from the back
+        for (auto& f : found) toWarm_.push_back(std::move(f.second));
     }
-    while (!toWarm_.empty()) {
+    while (!stream_) {
+        if (toWarm_.empty()) return false;
         std::string name = std::move(toWarm_.back());
         toWarm_.pop_back();
         if (clips_.count(name)) continue;
-        Clip(name);
-        return true;
+        SoundParams p;
+        if (!LoadSound(soundDir_ + "/" + name + ".json", p, nullptr)) {
+            Clip(name);  // logs it once, as playing it would
+            continue;
+        }
+        warming_ = std::move(name);
+        stream_ = std::make_unique<SynthStream>(p, AudioDevice::kSampleRate);
     }
-    return false;
+    stream_->Run(samples);
+    if (stream_->Done()) {
+        clips_[warming_] = std::make_shared<const std::vector<float>>(stream_->Take());
+        stream_.reset();
+    }
+    return true;
 }
 
 float AudioListener::volume() { return g_volume; }

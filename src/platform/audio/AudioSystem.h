@@ -5,16 +5,19 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 
 namespace gc {
 
-// Clips are synthesised ahead, one not yet asked for at the end of each frame (a clip takes a
-// few hundred microseconds), so the frame that first plays a sound does not pay for it.
+// Clips are synthesised ahead, a slice of samples at the end of each frame (well under a
+// millisecond; a whole clip can take several), so the frame that first plays a sound does not
+// pay for it. A clip asked for before it is warm is finished (or made) on the spot.
 class AudioSystem : public Subsystem {
 public:
     // Registers itself as the engine's AudioSystem service.
@@ -30,8 +33,10 @@ public:
     bool outputPaused() const { return device_.paused(); }
     // The clip of assets/sounds/<name>.json; an empty clip (and one log line) if it is missing.
     AudioClip Clip(std::string_view name);
-    // Synthesises the next clip of the sound folder that is not cached yet; false when none is left.
-    bool WarmNext();
+    static constexpr int kWarmSamplesPerFrame = 2048;
+    // Synthesises up to `samples` more of the folder's clips that are not cached yet; false when
+    // none is left.
+    bool WarmNext(int samples = kWarmSamplesPerFrame);
     void OnFrameEnd(Engine&) override { WarmNext(); }
 
 private:
@@ -42,6 +47,8 @@ private:
     std::unordered_map<std::string, AudioClip> clips_;
     std::vector<std::string> toWarm_;  // the folder's sound names, last first
     bool listed_ = false;
+    std::string warming_;                 // the clip being made a slice at a time
+    std::unique_ptr<SynthStream> stream_;
 };
 
 // The listener's global volume, 0..1, over every sound.

@@ -63,61 +63,73 @@ struct Envelope {
 }  // namespace
 
 std::vector<float> Synthesize(const SoundParams& p, int sampleRate) {
-    if (sampleRate <= 0 || !(p.duration > 0)) return {};
-    const int count = static_cast<int>(std::lround(static_cast<double>(p.duration) * sampleRate));
-    std::vector<float> out(static_cast<size_t>(count));
-    if (count == 0) return out;
+    SynthStream stream(p, sampleRate);
+    while (!stream.Done()) stream.Run(1 << 20);
+    return stream.Take();
+}
 
-    const Wave wave = WaveFromName(p.waveform);
-    const Envelope env(p);
-    const float noiseMix = std::clamp(p.noise, 0.f, 1.f);
-    const bool sweep = p.frequencyEnd > 0;
-    const double sweepRatio = sweep ? static_cast<double>(p.frequencyEnd) / p.frequency : 1.0;
-    const int fade = std::max(1, sampleRate / 500);  // 2 ms edge fade against clicks
-    const double nyquist = sampleRate * 0.5;
+SynthStream::SynthStream(const SoundParams& p, int sampleRate) : p_(p), rate_(sampleRate) {
+    if (sampleRate <= 0 || !(p.duration > 0)) return;
+    count_ = static_cast<int>(std::lround(static_cast<double>(p.duration) * sampleRate));
+    out_.resize(static_cast<size_t>(count_));
+    wave_ = static_cast<int>(WaveFromName(p.waveform));
+    noiseMix_ = std::clamp(p.noise, 0.f, 1.f);
+    sweep_ = p.frequencyEnd > 0;
+    // Exponential sweep, sounds even across octaves: the frequency factor grows by the same
+    // ratio every sample, ratio^(1 / samples-per-duration).
+    if (sweep_) sweepStep_ = std::pow(static_cast<double>(p.frequencyEnd) / p.frequency, 1.0 / (static_cast<double>(p.duration) * sampleRate));
+    for (float n : p.notes) noteFactor_.push_back(std::exp2(n / 12.0));
+    fade_ = std::max(1, sampleRate / 500);  // 2 ms edge fade against clicks
+    nyquist_ = sampleRate * 0.5;
+    Noise rng{noise_};
+    held_ = rng.Next();  // sample-and-hold value for the pitched noise waveform
+    noise_ = rng.state;
+}
 
-    Noise rng;
-    float held = rng.Next();  // sample-and-hold value for the pitched noise waveform
-    double phase = 0;
+void SynthStream::Run(int samples) {
+    const int end = std::min(count_, next_ + std::max(samples, 0));
+    const Envelope env(p_);
+    Noise rng{noise_};
+    const Wave wave = static_cast<Wave>(wave_);
+    for (int i = next_; i < end; ++i) {
+        const double t = static_cast<double>(i) / rate_;
+        const double progress = t / p_.duration;
 
-    for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
-        const double progress = t / p.duration;
+        double freq = p_.frequency * sweepFactor_;
+        sweepFactor_ *= sweepStep_;
+        if (!noteFactor_.empty())
+            freq *= noteFactor_[std::min(noteFactor_.size() - 1, static_cast<size_t>(progress * noteFactor_.size()))];
+        // Single precision where the result is a float sample anyway: a third of the cost.
+        if (p_.vibrato > 0 && p_.vibratoRate > 0)
+            freq *= std::exp2(p_.vibrato * std::sin(static_cast<float>(std::fmod(p_.vibratoRate * t, 1.0) * kTwoPi)) / 12.0f);
+        freq = std::min(freq, nyquist_);
 
-        // Exponential sweep: sounds even across octaves, unlike a linear one.
-        double freq = p.frequency * (sweep ? std::pow(sweepRatio, progress) : 1.0);
-        if (!p.notes.empty()) {
-            size_t step = std::min(p.notes.size() - 1, static_cast<size_t>(progress * p.notes.size()));
-            freq *= std::exp2(p.notes[step] / 12.0);
-        }
-        if (p.vibrato > 0 && p.vibratoRate > 0)
-            freq *= std::exp2(p.vibrato * std::sin(kTwoPi * p.vibratoRate * t) / 12.0);
-        freq = std::min(freq, nyquist);
-
-        const double before = phase;
-        phase += freq / sampleRate;
-        phase -= std::floor(phase);
+        const double before = phase_;
+        phase_ += freq / rate_;
+        phase_ -= std::floor(phase_);
+        const double phase = phase_;
 
         float tone = 0;
         switch (wave) {
-            case Wave::Sine: tone = static_cast<float>(std::sin(kTwoPi * phase)); break;
+            case Wave::Sine: tone = std::sin(static_cast<float>(kTwoPi * phase)); break;
             case Wave::Square: tone = phase < 0.5 ? 0.7f : -0.7f; break;  // squares sound louder; even them out
             case Wave::Saw: tone = static_cast<float>(2.0 * phase - 1.0) * 0.8f; break;
             case Wave::Triangle: tone = static_cast<float>(1.0 - 4.0 * std::abs(phase - 0.5)); break;
             case Wave::Noise:
                 // A new random level every half cycle, so the frequency colours the noise.
-                if (phase < before || (before < 0.5 && phase >= 0.5)) held = rng.Next();
-                tone = held;
+                if (phase < before || (before < 0.5 && phase >= 0.5)) held_ = rng.Next();
+                tone = held_;
                 break;
         }
         float s = tone;
-        if (noiseMix > 0) s = (1.f - noiseMix) * tone + noiseMix * rng.Next();
+        if (noiseMix_ > 0) s = (1.f - noiseMix_) * tone + noiseMix_ * rng.Next();
 
-        float edge = std::min({1.f, static_cast<float>(i) / fade, static_cast<float>(count - 1 - i) / fade});
-        s *= env.At(static_cast<float>(t)) * p.volume * edge;
-        out[static_cast<size_t>(i)] = std::clamp(s, -1.f, 1.f);
+        float edge = std::min({1.f, static_cast<float>(i) / fade_, static_cast<float>(count_ - 1 - i) / fade_});
+        s *= env.At(static_cast<float>(t)) * p_.volume * edge;
+        out_[static_cast<size_t>(i)] = std::clamp(s, -1.f, 1.f);
     }
-    return out;
+    noise_ = rng.state;
+    next_ = end;
 }
 
 }  // namespace gc

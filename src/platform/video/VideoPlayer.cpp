@@ -22,6 +22,7 @@ void VideoPlayer::Fields(FieldVisitor& v) {
 
 void VideoPlayer::OnActivated() {
     if (playOnAwake) Play();
+    else Prepare();  // opening a clip reads and decodes its start: do it with the scene's load
 }
 
 std::string VideoPlayer::ClipPath() const {
@@ -35,6 +36,10 @@ void VideoPlayer::Play() {
     startTime_ = Engine::HasCurrent() ? Engine::Current().time().time : 0;
     hasPicture_ = false;
     decodedFrame_ = -1;
+    Prepare();
+}
+
+void VideoPlayer::Prepare() {
     if (clip.empty()) return;
     const std::string path = ClipPath();
     if (decoder_ && openedPath_ == path) return;  // already open: FrameAt seeks back by itself

@@ -33,6 +33,8 @@ public:
 
     // Starts the clip from its beginning (again, if it was playing).
     void Play();
+    // Opens the clip without playing it (done when the object becomes active), so Play is cheap.
+    void Prepare();
     void Stop();
     // Playing and, unless looping, not yet past the clip's end.
     bool isPlaying() const;

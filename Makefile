@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean
+.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean web web-play web-test
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,26 @@ bench: build
 	@for b in build/$(PRESET)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
 include tests/fuzz/Makefile.inc
+
+# The browser build: build/web/ holds the page, gatecrash.{js,wasm,data}.
+PORT ?= 8080
+WEB_CMAKE = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/install-deps web
+	@$(WEB_CMAKE) emcmake cmake -S . -B build/web-obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_CMAKE) cmake --build build/web-obj -j $(JOBS) --target web_page
+
+# Serves build/web on this machine only; HOST=0.0.0.0 offers it to the local network.
+HOST ?= 127.0.0.1
+web-play: web
+	@echo "Gatecrash: http://$(HOST):$(PORT)/  (Ctrl-C stops)"
+	@cd build/web && python3 -m http.server $(PORT) --bind $(HOST)
+
+# Needs the desktop build too: the browser build's dumps are held against it.
+web-test: web build
+	@$(WEB_CMAKE) cmake --build build/web-obj -j $(JOBS) --target web_tests
+	@web/test/run-all build/web-obj build/web build/$(PRESET)/gatecrash
 
 # Our engine against the flat-array floor and Godot 3 on the "storm" workload.
 bench-storm: build

@@ -109,6 +109,9 @@ struct App::State {
 
 App::App() : s_(std::make_unique<State>()) {}
 App::~App() = default;
+Engine& App::engine() { return s_->engine; }
+Window& App::window() { return s_->window; }
+long long App::frame() const { return s_->frame; }
 
 // A replay brings its own seed and screen size; an input script is checked once the scene is in.
 std::optional<int> App::State::LoadInputs() {
@@ -327,7 +330,7 @@ bool App::Frame() {
         s.window.Swap();
         // Without vsync the swap returns at once: wait for the next frame time instead of
         // running flat out. With vsync the swap has waited already.
-        if (!s.opt.bench) {
+        if (!s.opt.bench && !s.window.paced()) {
             auto next = frameStart + std::chrono::microseconds(1000000 / std::max(30, s.window.refreshRate()));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }

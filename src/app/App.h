@@ -7,6 +7,9 @@
 
 namespace gc {
 
+class Engine;
+class Window;
+
 class App {
 public:
     App();
@@ -17,6 +20,12 @@ public:
     bool Frame();
     // Writes what the run leaves behind (dumps, screenshot, recording) and returns the exit code.
     int Stop();
+
+    // For the platform's loop: the running engine, the window (tell it the page's size) and
+    // the number of the last frame run.
+    Engine& engine();
+    Window& window();
+    long long frame() const;
 
 private:
     struct State;

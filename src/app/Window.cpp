@@ -25,7 +25,7 @@ bool Window::Open(int width, int height, std::string* err) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(asked && *asked) && !(x11 && *x11) && !(wayland && *wayland)) {
+    if (WindowNeedsDisplay() && !(asked && *asked) && !(x11 && *x11) && !(wayland && *wayland)) {
         noDisplay_ = true;
         if (err) *err = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
@@ -42,13 +42,11 @@ bool Window::Open(int width, int height, std::string* err) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const WindowPlatform platform = RequestWindowContext();
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow("Gatecrash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | platform.extraFlags);
     if (!window_) {
         if (err) *err = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -56,11 +54,12 @@ bool Window::Open(int width, int height, std::string* err) {
     SDL_SetWindowMinimumSize(window_, 90, 160);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        if (err) *err = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        if (err) *err = std::string("cannot create an ") + platform.contextName + " context: " + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
     }
+    paced_ = platform.paced;
     vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
@@ -128,7 +127,7 @@ bool Window::Pump(int waitMs) {
         float sy = wh > 0 ? static_cast<float>(h_) / wh : 1.0f;
         return Vec2{x * sx, static_cast<float>(h_) - y * sy};
     };
-    bool waited = waitMs <= 0;
+    bool waited = waitMs <= 0 || paced_;
     while (waited ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, waitMs)) {
         waited = true;
         switch (e.type) {
@@ -179,7 +178,7 @@ bool Window::Pump(int waitMs) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    held_ = true;
+                    held_ = pressed_ = true;
                     pos_ = toBottomLeft(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 }
                 break;
@@ -194,7 +193,7 @@ bool Window::Pump(int waitMs) {
             case SDL_FINGERDOWN:
                 if (finger_ < 0) {
                     finger_ = e.tfinger.fingerId;
-                    held_ = true;
+                    held_ = pressed_ = true;
                     pos_ = {e.tfinger.x * w_, (1.0f - e.tfinger.y) * h_};
                 }
                 break;
@@ -217,10 +216,18 @@ void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void Window::Resize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
 void Window::Sample(long long, RawInput& raw) {
-    raw.pointerHeld = held_;
+    // A tap whose down and up both came within one frame still counts as held for that frame,
+    // and as released in the next.
+    const bool held = held_ || pressed_;
+    pressed_ = false;
+    raw.pointerHeld = held;
     raw.pointerPosition = box_.ToPicture(pos_);
-    raw.fire1 = held_ || space_;
+    raw.fire1 = held || space_;
     raw.keyDown = keyDown_;
     keyDown_ = false;
     raw.screenWidth = box_.width;

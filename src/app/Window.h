@@ -1,7 +1,8 @@
 #pragma once
-// The game window (SDL2 with an OpenGL 3.3 core context) and its input: the left mouse button
-// and the first touch finger are pointer 0 and also hold "Fire1"; Space holds "Fire1" too.
-// Pointer positions are mapped into the letterboxed 9:16 picture (Letterbox.h).
+// The game window (SDL2 with an OpenGL 3.3 core context; in the browser the page's canvas with
+// WebGL2) and its input: the left mouse button and the first touch finger are pointer 0 and also
+// hold "Fire1"; Space holds "Fire1" too. Pointer positions are mapped into the letterboxed 9:16
+// picture (Letterbox.h).
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,17 @@ struct WindowPlace {
     int x = 0, y = 0, width = 540, height = 960;
 };
 
+// The platform's side of the window (WindowContextDesktop.cpp, WindowContextWeb.cpp).
+struct WindowPlatform {
+    const char* contextName;   // for error messages
+    std::uint32_t extraFlags;  // SDL window flags: the browser's page sizes its own canvas
+    bool paced;                // the platform calls each frame in time (the page's animation frames)
+};
+// Whether a display must be reachable first (the desktop's X11 or Wayland).
+bool WindowNeedsDisplay();
+// Sets SDL's GL context attributes; after video starts, before the window opens.
+WindowPlatform RequestWindowContext();
+
 class Window : public InputFeed {
 public:
     // Opens the window hidden. Fails with noDisplay() set when there is no display to show a
@@ -31,6 +43,8 @@ public:
     // Handles pending events, waiting up to waitMs for one; false once the window was closed.
     bool Pump(int waitMs = 0);
     void Swap();
+    // A new pixel size from outside (the page); the next Pump reports it as a resize.
+    void Resize(int width, int height);
     void Sample(long long frame, RawInput& raw) override;
     int width() const { return w_; }
     int height() const { return h_; }
@@ -49,6 +63,8 @@ public:
     // The display's refresh rate (60 when unknown) and whether swaps wait for it.
     int refreshRate() const { return refresh_; }
     bool vsync() const { return vsync_; }
+    // Frames come when the platform calls: no waiting for events or for the next frame time.
+    bool paced() const { return paced_; }
     void SetIcon(const uint8_t* rgba, int w, int h);
 
 private:
@@ -69,7 +85,9 @@ private:
     bool fullscreen_ = false;
     bool noDisplay_ = false;
     bool vsync_ = false;
+    bool paced_ = false;
     int refresh_ = 60;
+    bool pressed_ = false;  // went down since the last Sample, even if it is already up again
     long long finger_ = -1;
     Vec2 pos_;  // window pixels, bottom-left origin
 };

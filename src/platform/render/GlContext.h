@@ -1,10 +1,15 @@
 #pragma once
 // A headless OpenGL 3.3 core context: EGL on Mesa's surfaceless platform, so it needs no display,
-// window or GPU. The context has no default framebuffer; the Renderer draws into its own
+// window or GPU (GlContextEgl.cpp). The browser has no headless context (GlContextWeb.cpp): it
+// always draws into its page's canvas. The context has no default framebuffer; the Renderer draws into its own
 // framebuffer objects (created in Renderer::Init), which is where offscreen frames live.
 #include <string>
 
 namespace gc::render {
+
+// The first lines of every shader on this platform: "#version 330 core" on the desktop, GLSL ES
+// 3.00 with its precision defaults in the browser (WebGL2).
+const char* ShaderPrelude();
 
 class GlContext {
   public:

@@ -1,14 +1,27 @@
 #include "platform/render/ShaderProgram.h"
 
+#include <string>
+
 #include "platform/core/Log.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/GlState.h"
 
 namespace gc::render {
 namespace {
 
+// Shaders are written for GLSL 3.30; their version line becomes the platform's prelude.
+std::string WithPrelude(const char* source) {
+    std::string_view text(source);
+    constexpr std::string_view kVersion = "#version 330 core\n";
+    if (text.substr(0, kVersion.size()) == kVersion) text.remove_prefix(kVersion.size());
+    return ShaderPrelude() + std::string(text);
+}
+
 GLuint Compile(std::string_view name, GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string full = WithPrelude(source);
+    const char* text = full.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

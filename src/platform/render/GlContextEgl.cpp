@@ -29,6 +29,8 @@ EGLDisplay SurfacelessDisplay() {
 
 }  // namespace
 
+const char* ShaderPrelude() { return "#version 330 core\n"; }
+
 bool GlContext::CreateOffscreen(int width, int height, std::string* error) {
     Destroy();
     auto fail = [&](const std::string& message) {

@@ -1,0 +1,123 @@
+// The browser's loop: the page's animation frames drive the app, one game frame each, and the
+// page asks the engine about its state by name (tests, the page's own UI). Under node, with no
+// page, a run is the same plain loop as on the desktop.
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "app/App.h"
+#include "app/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/data/ObjectPath.h"
+#include "platform/data/StateDump.h"
+#include "platform/store/StoredSettings.h"
+#include "platform/ui/UiRect.h"
+
+namespace gc {
+namespace {
+
+App* running = nullptr;
+bool hidden = false;
+
+EM_JS(int, gc_page_present, (), { return typeof document !== 'undefined' ? 1 : 0; });
+EM_JS(void, gc_page_frame_done, (double frame), {
+    if (Module.gcFrameDone) Module.gcFrameDone(frame);
+});
+EM_JS(void, gc_page_ended, (int code), {
+    if (Module.gcEnded) Module.gcEnded(code);
+});
+
+void Step(void*) {
+    if (!running || hidden) return;  // a hidden page advances nothing
+    if (running->Frame()) {
+        gc_page_frame_done(static_cast<double>(running->frame()));
+        return;
+    }
+    emscripten_cancel_main_loop();
+    const int code = running->Stop();
+    running = nullptr;
+    gc_page_ended(code);
+}
+
+// Answers a query such as {"stored":["Coin"], "active":["Canvas/gameReady"],
+// "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]],
+// "locate":["Canvas/gameReady/TapArea"]} (a UI element's centre in pixels, origin bottom-left).
+nlohmann::json Query(Engine& engine, const nlohmann::json& q) {
+    nlohmann::json out;
+    out["frame"] = engine.time().frameCount;
+    out["scene"] = engine.activeSceneIndex();
+    out["timeScale"] = engine.time().timeScale;
+    const std::vector<GameObject*> roots = engine.Roots();
+    for (const auto& key : q.value("stored", nlohmann::json::array()))
+        out["stored"][key.get<std::string>()] = StoredSettings::GetInt(key.get<std::string>());
+    for (const auto& path : q.value("active", nlohmann::json::array())) {
+        GameObject* o = FindByPath(roots, path.get<std::string>());
+        out["active"][path.get<std::string>()] = o && o->activeInHierarchy();
+    }
+    for (const auto& name : q.value("count", nlohmann::json::array())) {
+        int n = 0;
+        for (GameObject* r : roots) n += r->name() == name.get<std::string>();
+        out["count"][name.get<std::string>()] = n;
+    }
+    for (const auto& f : q.value("fields", nlohmann::json::array())) {
+        const std::string path = f.at(0), type = f.at(1), field = f.at(2);
+        nlohmann::json value;
+        if (GameObject* o = FindByPath(roots, path))
+            for (auto& c : o->components())
+                if (type == c->typeName()) {
+                    value = DumpFields(engine, *c).value(field, nlohmann::json());
+                    break;
+                }
+        out["fields"][path + "." + type + "." + field] = value;
+    }
+    for (const auto& path : q.value("locate", nlohmann::json::array())) {
+        nlohmann::json centre;
+        GameObject* o = FindByPath(roots, path.get<std::string>());
+        if (auto* r = o ? o->GetComponent<UiRect>() : nullptr) {
+            const Rect s = r->ScreenRect();
+            centre = {s.x + s.width * 0.5f, s.y + s.height * 0.5f};
+        }
+        out["locate"][path.get<std::string>()] = centre;
+    }
+    out["width"] = engine.input().screenWidth;
+    out["height"] = engine.input().screenHeight;
+    return out;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    static App app;
+    if (auto code = app.Start(argc, argv)) return *code;
+    if (!gc_page_present()) {
+        while (app.Frame()) {
+        }
+        return app.Stop();
+    }
+    running = &app;
+    // Never returns: the browser calls Step once per animation frame.
+    emscripten_set_main_loop_arg(Step, nullptr, 0, 1);
+    return 0;
+}
+
+}  // namespace gc
+
+extern "C" {
+
+// The JSON answer to a JSON query (see Query); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gc_web_state(const char* query) {
+    static std::string answer;
+    if (!gc::running) return "{}";
+    nlohmann::json q = nlohmann::json::parse(query, nullptr, false);
+    if (q.is_discarded() || !q.is_object()) q = nlohmann::json::object();
+    answer = gc::Query(gc::running->engine(), q).dump();
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gc_web_set_hidden(int on) { gc::hidden = on != 0; }
+
+EMSCRIPTEN_KEEPALIVE void gc_web_resize(int width, int height) {
+    if (gc::running) gc::running->window().Resize(width, height);
+}
+}

@@ -1,0 +1,187 @@
+// The page around the game: sizing the portrait canvas, the loading bar, options from the URL,
+// stored progress on IndexedDB, hidden-tab pause, full screen, and the offline cache.
+'use strict';
+(function () {
+  const canvas = document.getElementById('canvas');
+  const bar = document.querySelector('#loading div');
+  const message = document.getElementById('message');
+  const fullscreen = document.getElementById('fullscreen');
+  const query = new URLSearchParams(location.search);
+  const DATA = '/data';
+
+  function show(text) {
+    document.getElementById('loading').style.display = 'none';
+    message.textContent = text;
+    message.style.display = 'block';
+  }
+
+  if (!document.createElement('canvas').getContext('webgl2')) {
+    show('Gatecrash needs WebGL2, which this browser does not offer. ' +
+         'Try a current Chrome, Firefox or Safari, or turn on hardware acceleration.');
+    return;
+  }
+
+  // A 9:16 portrait area, letterboxed on a wide screen. Pixels at the device's pixel ratio, capped
+  // (2 by default, ?dpr= to change) so a 3x phone screen does not draw nine times the pixels.
+  const dprCap = Math.max(0.25, Number(query.get('dpr')) || 2);
+  function layout() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    let h = vh, w = Math.round(vh * 9 / 16);
+    if (w > vw) { w = vw; h = Math.round(vw * 16 / 9); }
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    const ratio = Math.min(window.devicePixelRatio || 1, dprCap);
+    return [Math.max(1, Math.round(w * ratio)), Math.max(1, Math.round(h * ratio))];
+  }
+  let size = layout();
+
+  // Options from the query string, as on the command line: ?seed=7&scene=1&mute=1&autoplay=1.
+  const args = ['--width', String(size[0]), '--height', String(size[1]), '--data-dir', DATA + '/gatecrash'];
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('scene')) args.push('--scene', query.get('scene'));
+  if (query.get('mute') === '1') args.push('--mute');
+  if (query.get('autoplay') === '1') args.push('--autoplay');
+  // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
+  for (const v of query.getAll('set')) args.push('--set', v);
+
+  // Stored progress: the data folder lives in IndexedDB, loaded before the first frame and
+  // written back (at most every half second) after frames that changed a stored file, and when
+  // the page is hidden or left. Without IndexedDB the game plays on with a store in memory.
+  const store = {persistent: false, lastSeen: '', syncing: false, again: false, timer: 0, saved: 0};
+  function storeSignature() {
+    let sig = '';
+    try {
+      const dir = DATA + '/gatecrash';
+      for (const name of Module.FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const st = Module.FS.stat(dir + '/' + name);
+        sig += name + ':' + st.size + ':' + st.mtime.getTime() + ';';
+      }
+    } catch (e) { /* no folder yet */ }
+    return sig;
+  }
+  function syncNow() {
+    if (!store.persistent) return;
+    clearTimeout(store.timer);
+    store.timer = 0;
+    if (store.syncing) { store.again = true; return; }
+    store.syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      store.syncing = false;
+      if (err) console.warn('storage: cannot save progress to IndexedDB (' + err + ')');
+      else store.saved++;
+      if (store.again) { store.again = false; syncNow(); }
+    });
+  }
+  function storeChanged() {
+    if (!store.persistent || store.timer) return;
+    store.timer = setTimeout(syncNow, 500);
+  }
+  function mountStore() {
+    const FS = Module.FS;
+    FS.mkdir(DATA);
+    function inMemory(why) {
+      try { FS.unmount(DATA); } catch (e) { /* was never mounted */ }
+      console.warn('storage: ' + why + '; progress is kept for this visit only');
+    }
+    if (typeof indexedDB === 'undefined') { inMemory('no IndexedDB'); return; }
+    try {
+      FS.mount(FS.filesystems.IDBFS, {}, DATA);
+    } catch (e) { inMemory('IndexedDB unavailable (' + e + ')'); return; }
+    Module.addRunDependency('store');
+    FS.syncfs(true, (err) => {
+      if (err) inMemory('IndexedDB unavailable (' + err + ')');
+      else store.persistent = true;
+      store.lastSeen = storeSignature();
+      Module.removeRunDependency('store');
+    });
+  }
+
+  let hidden = false;
+  function setHidden(on) {
+    if (on === hidden) return;
+    hidden = on;
+    if (Module._gc_web_set_hidden) Module._gc_web_set_hidden(on ? 1 : 0);
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio) (on ? audio.suspend() : audio.resume()).catch(() => {});
+    if (on) syncNow();
+  }
+  document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', syncNow);
+
+  window.addEventListener('resize', () => {
+    const next = layout();
+    if (next[0] === size[0] && next[1] === size[1]) return;
+    size = next;
+    if (Module._gc_web_resize) Module._gc_web_resize(size[0], size[1]);
+  });
+
+  fullscreen.addEventListener('click', () => {
+    const root = document.documentElement;
+    const go = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!go) return;
+    Promise.resolve(go.call(root)).then(() => screen.orientation && screen.orientation.lock &&
+      screen.orientation.lock('portrait').catch(() => {})).catch(() => {});
+  });
+
+  let firstFrameMs = 0;
+  const pendingColours = [];
+  function countColours() {
+    const c = document.createElement('canvas');
+    c.width = canvas.width;
+    c.height = canvas.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(canvas, 0, 0);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
+    return seen.size;
+  }
+  window.Module = {
+    canvas,
+    arguments: args,
+    preRun: [mountStore],
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+    },
+    gcFrameDone: (frame) => {
+      if (frame === 1) {
+        firstFrameMs = performance.now();
+        document.getElementById('loading').style.display = 'none';
+        if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreen.style.display = 'block';
+        canvas.focus();
+      }
+      if (pendingColours.length) {
+        const n = countColours();
+        pendingColours.splice(0).forEach((r) => r(n));
+      }
+      const sig = storeSignature();
+      if (sig !== store.lastSeen) { store.lastSeen = sig; storeChanged(); }
+    },
+    gcEnded: (code) => { syncNow(); if (code) show('The game stopped (code ' + code + ').'); },
+    onAbort: (what) => show('The game stopped: ' + what),
+  };
+  // For tests and the curious: the engine's state by name, and the start figures.
+  window.gatecrash = {
+    state: (q) => JSON.parse(Module.ccall('gc_web_state', 'string', ['string'], [JSON.stringify(q || {})])),
+    firstFrameMs: () => firstFrameMs,
+    persistent: () => store.persistent,
+    saves: () => store.saved,
+    // Counts the distinct colours of the next drawn frame (read right after it is drawn, while
+    // the canvas still holds it); resolves to that count.
+    colours: () => new Promise((resolve) => { pendingColours.push(resolve); }),
+    flush: syncNow,
+  };
+
+  const script = document.createElement('script');
+  script.src = 'gatecrash.js';
+  script.onerror = () => show('Gatecrash could not be loaded. Check the connection and reload.');
+  document.body.appendChild(script);
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache unavailable: ' + e));
+  }
+})();

@@ -1,0 +1,176 @@
+// The browser build in Debian's Chromium, headless (SwiftShader WebGL2), as a phone with touch:
+//   node browser.js <build/web> [screenshot-dir]
+// Waits are counted in game frames; the wall-clock limits are only there to end a broken run.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawn} = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(process.argv[2] || 'build/web');
+const shots = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
+const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;  // per wait, a broken run only
+const PHONE = {width: 180, height: 320, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+fs.mkdirSync(shots, {recursive: true});
+
+function serve(port) {
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
+                       {cwd: root, stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    server.stderr.on('data', () => {});
+    server.on('error', reject);
+    // Ready once it answers.
+    const poll = () => require('http').get(`http://127.0.0.1:${port}/index.html`, (r) => {
+      r.resume();
+      resolve(server);
+    }).on('error', () => setTimeout(poll, 100));
+    poll();
+  });
+}
+
+async function open(browser, url, errors) {
+  const page = await browser.newPage();
+  await page.emulate({viewport: PHONE,
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+  return page;
+}
+
+const state = (page, q) => page.evaluate((q) => gatecrash.state(q), q);
+// Waits for a condition on the state, checked once per game frame.
+async function until(page, q, test, what) {
+  const fn = `(() => { const s = gatecrash.state(${JSON.stringify(q)}); return (${test})(s); })()`;
+  try {
+    await page.waitForFunction(fn, {timeout: CEILING, polling: 'raf'});
+  } catch (e) {
+    throw new Error(`waiting for ${what}: ${e.message}; last state ${JSON.stringify(await state(page, q))}`);
+  }
+  return state(page, q);
+}
+// Page pixels (CSS, origin top-left) of a point in game pixels (origin bottom-left).
+async function toPage(page, x, y) {
+  return page.evaluate((x, y) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const s = gatecrash.state({});
+    return {x: r.left + x * r.width / s.width, y: r.top + (s.height - y) * r.height / s.height};
+  }, x, y);
+}
+
+const results = [];
+async function check(name, body) {
+  const t0 = Date.now();
+  try {
+    await body();
+    results.push([name, 'ok', Date.now() - t0]);
+  } catch (e) {
+    results.push([name, 'FAILED: ' + (e.stack || e), Date.now() - t0]);
+  }
+}
+
+(async () => {
+  const port = Number(process.env.PORT) || 18000 + Math.floor(Math.random() * 2000);
+  let server = await serve(port);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio']});
+  const base = `http://127.0.0.1:${port}/`;
+  const errors = [];
+  let page;
+  const figures = {};
+  try {
+    await check('loads with no console error and draws the start screen after the intro', async () => {
+      const t0 = Date.now();
+      page = await open(browser, base + '?seed=3', errors);
+      figures.firstFrameMs = Math.round(await page.evaluate(() => gatecrash.firstFrameMs()));
+      figures.loadToFirstFrameWallMs = Date.now() - t0;
+      // The start-up scene plays the intro, then loads the game scene, whose level-1 loading
+      // overlay goes before the start screen takes a tap.
+      const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI']};
+      await until(page, q, (s) => s.scene === 1 && s.active['Canvas/loadingUI'], 'the level-1 loading overlay');
+      const s = await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'],
+        'the start screen');
+      assert.ok(s.frame > 0);
+      await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 20})`, 'twenty more frames');
+      const colours = await page.evaluate(() => gatecrash.colours());
+      await page.screenshot({path: path.join(shots, 'start-screen.png')});
+      assert.ok(colours > 20, `the start screen has only ${colours} colours`);
+      assert.deepStrictEqual(errors, []);
+    });
+
+    await check('a tap starts the level and a held touch fires', async () => {
+      const tap = (await state(page, {locate: ['Canvas/gameReady/TapArea']})).locate['Canvas/gameReady/TapArea'];
+      assert.ok(tap, 'no tap area on the start screen');
+      const at = await toPage(page, tap[0], tap[1]);
+      await page.touchscreen.tap(at.x, at.y);  // down and up within one frame
+      const q = {fields: [['Player', 'PlayerManager', 'isStart']], count: ['Bullet(Clone)']};
+      let s = await until(page, q, (s) => s.fields['Player.PlayerManager.isStart'] === true, 'the level to start');
+      const before = s.count['Bullet(Clone)'];  // the starting tap may fire one shot
+      const q2 = {count: ['Bullet(Clone)']};
+      const hold = await toPage(page, s.width * 0.5, s.height * 0.2);
+      await page.touchscreen.touchStart(hold.x, hold.y);
+      // Within two seconds of game time (fire rate 0.5 s) the held touch fires a new shot.
+      s = await until(page, q2, `((f, n) => (s) => s.count['Bullet(Clone)'] > n || s.frame > f)(${s.frame + 120}, ${before})`,
+        'a shot while holding');
+      await page.screenshot({path: path.join(shots, 'playing.png')});
+      await page.touchscreen.touchEnd();
+      assert.ok(s.count['Bullet(Clone)'] > before, 'holding the touch fired nothing');
+    });
+
+    await check('a hidden tab advances nothing, and plays on when shown again', async () => {
+      const hide = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await hide(true);
+      const before = (await state(page, {})).frame;
+      // Thirty of the browser's animation frames pass with no game frame.
+      await page.evaluate(() => new Promise((done) => {
+        let n = 0;
+        const tick = () => (++n >= 30 ? done() : requestAnimationFrame(tick));
+        requestAnimationFrame(tick);
+      }));
+      assert.strictEqual((await state(page, {})).frame, before);
+      await hide(false);
+      await until(page, {}, `((f) => (s) => s.frame > f)(${before + 5})`, 'frames after showing the tab');
+    });
+
+    await check('a reload keeps the coins and level stored before it', async () => {
+      await page.close();
+      page = await open(browser, base + '?set=Coin=int:37&set=levelCount=int:3', errors);
+      assert.ok(await page.evaluate(() => gatecrash.persistent()), 'IndexedDB was not used');
+      await page.waitForFunction(() => gatecrash.saves() > 0, {timeout: CEILING, polling: 'raf'});
+      await page.goto(base, {waitUntil: 'load'});
+      await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      const s = await until(page, {stored: ['Coin', 'levelCount']}, (s) => s.frame > 2, 'the reloaded game');
+      assert.strictEqual(s.stored.Coin, 37);
+      assert.strictEqual(s.stored.levelCount, 3);
+    });
+
+    await check('with the server gone after a first visit, a reload still starts the game', async () => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: CEILING});
+      server.kill();
+      await new Promise((r) => server.on('exit', r));
+      server = null;
+      await page.setOfflineMode(true);
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      await until(page, {}, (s) => s.frame > 30, 'frames while offline');
+    });
+  } finally {
+    await browser.close();
+    if (server) server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  for (const [name, result, ms] of results) console.log(`${result === 'ok' ? 'ok  ' : 'FAIL'} ${name} (${ms} ms)${result === 'ok' ? '' : '\n     ' + result}`);
+  if (errors.length) console.log('console errors:\n  ' + errors.join('\n  '));
+  console.log(`first drawn frame ${figures.firstFrameMs} ms after navigation (wall ${figures.loadToFirstFrameWallMs} ms)`);
+  fs.writeFileSync(path.join(shots, 'figures.json'), JSON.stringify(figures) + '\n');
+  process.exitCode = results.every((r) => r[1] === 'ok') ? 0 : 1;
+})().catch((e) => { console.error(e); process.exitCode = 1; });

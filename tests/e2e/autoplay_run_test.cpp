@@ -1,0 +1,57 @@
+// The bot on the real game: what it leaves at each moment, and a boss win that moves on by
+// exactly one level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/GameDump.h"
+#include "support/RunGame.h"
+
+namespace gc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Moments(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AutoplayRun, LevelNineThenTheBossOfTenEachMoveOnByOneLevel) {
+    // On a boss level the next button still shows from level 9 as the win panel opens, while the
+    // celebration goes on deciding the level: a tap then would skip levels (with this seed, to 18).
+    const std::string dir = TempDir("gatecrash-autoplay");
+    fs::create_directories(dir + "/moments");
+    RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir + "/data", "--seed", "2",
+                           "--autoplay=greedy", "--autoplay-levels", "10", "--autoplay-dumps", dir + "/moments",
+                           "--frames", "20000", "--set", "levelCount=int:9", "--set", "levelPower=int:84",
+                           "--set", "FireRate=float:0.08", "--set", "Damage=float:1000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto names = Moments(dir + "/moments");
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> kinds;
+    int wins = 0;
+    for (const std::string& n : names) {
+        const nlohmann::json m = LoadDump(dir + "/moments/" + n);
+        const std::string moment = m["autoplay"]["moment"];
+        EXPECT_NE(n.find(moment), std::string::npos) << n;
+        kinds.push_back(moment);
+        if (moment == "win") {
+            ++wins;
+            EXPECT_TRUE(m.contains("objects")) << "a decision is a whole state dump";
+            EXPECT_GT(m["autoplay"]["shots"].get<int>(), 0);
+        }
+        ASSERT_TRUE(m["stored"].contains("levelCount")) << n;
+    }
+    ASSERT_EQ(kinds.back(), "ready");
+    EXPECT_EQ(wins, 2) << "levels 9 and 10, lost tries aside";
+    const nlohmann::json last = LoadDump(dir + "/moments/" + names.back());
+    EXPECT_EQ(last["stored"]["levelCount"], 11);
+    EXPECT_EQ(last["autoplay"]["level"], 11) << "as the level label shows it";
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -78,8 +78,8 @@ std::vector<uint8_t> DrawWindowIcon(int size) {
     c.Box(29, 8, 35, 30, kTrim, 2);     // barrel
     c.Box(27, 6, 37, 10, kCannon, 2);   // muzzle
     c.Disc(32, 33, 8, kCannon);         // turret
-    c.Box(9, 44, 17, 60, kWheel, 3);    // wheels
-    c.Box(47, 44, 55, 60, kWheel, 3);
+    c.Box(5, 44, 15, 60, kWheel, 3);    // wheels
+    c.Box(49, 44, 59, 60, kWheel, 3);
     c.Box(20, 32, 44, 40, kTrim, 2);    // cabin
     c.Box(11, 38, 53, 56, kBody, 4);    // body
     c.Box(16, 42, 21, 52, kCannon, 1);  // stripes

@@ -1,6 +1,10 @@
 // What a user can hand the game on the command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/store/SettingsStore.h"
+#include "platform/store/StoredSettings.h"
 #include "support/RunGame.h"
 
 namespace gc::test {
@@ -54,6 +58,24 @@ TEST(CommandLine, HelpAndVersionExitZero) {
     RunResult version = RunGame({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("gatecrash ", 0), 0u);
+}
+
+// --level N leaves the store as N - 1 finished levels would: the level, its power and the boss
+// number; a --set of the same key still wins.
+TEST(CommandLine, LevelPreparesTheLevelAsAPlayerWouldReachIt) {
+    const std::string dir = TempDir();
+    RunResult r = RunGame({"--headless", "--frames", "2", "--scene", "1", "--data-dir", dir, "--level", "12", "--set",
+                           "levelPower=int:50"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(dir));
+    StoredSettings::Bind(&store);
+    EXPECT_EQ(StoredSettings::GetInt("levelCount"), 12);
+    EXPECT_EQ(StoredSettings::GetInt("levelPower"), 50) << "the --set wins over 4 + 10 x 11";
+    EXPECT_EQ(StoredSettings::GetInt("Boss"), 3) << "two boss levels started before";
+    StoredSettings::Bind(nullptr);
+    store.Close();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

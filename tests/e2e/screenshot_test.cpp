@@ -71,5 +71,25 @@ TEST(Screenshot, TheGameSceneScalesToAnotherWindowSize) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+// Another shape keeps the portrait picture: plain bars beside or above it, the game between.
+TEST(Screenshot, AnyWindowShapeLetterboxesThePortraitPicture) {
+    const std::array<int, 3> bar = {11, 16, 32};
+    Picture wide = Shoot({"--scene", "1", "--frames", "20", "--width", "960", "--height", "540", "--level", "2"});
+    ASSERT_EQ(wide.w, 960);
+    ASSERT_EQ(wide.h, 540);
+    const int pictureWidth = 304;  // 540 x 9 / 16, even
+    const int left = (960 - pictureWidth) / 2;
+    for (int y : {5, 270, 535}) {
+        EXPECT_EQ(wide.At(left - 2, y), bar) << y;
+        EXPECT_EQ(wide.At(960 - left + 1, y), bar) << y;
+        EXPECT_NE(wide.At(480, y), bar) << y;
+    }
+    Picture tall = Shoot({"--scene", "1", "--frames", "20", "--width", "540", "--height", "1200", "--level", "2"});
+    ASSERT_EQ(tall.h, 1200);
+    EXPECT_EQ(tall.At(270, 5), bar);
+    EXPECT_EQ(tall.At(270, 1194), bar);
+    EXPECT_NE(tall.At(270, 600), bar);
+}
+
 }  // namespace
 }  // namespace gc::test

@@ -112,6 +112,9 @@ App::~App() = default;
 Engine& App::engine() { return s_->engine; }
 Window& App::window() { return s_->window; }
 long long App::frame() const { return s_->frame; }
+void App::SetAway(bool away) {
+    if (s_->desktop) s_->desktop->SetAway(away);
+}
 
 // A replay brings its own seed and screen size; an input script is checked once the scene is in.
 std::optional<int> App::State::LoadInputs() {

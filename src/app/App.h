@@ -26,6 +26,9 @@ public:
     Engine& engine();
     Window& window();
     long long frame() const;
+    // Away as the platform sees it (a hidden page): no sound, and coming back to a running level
+    // shows the pause screen. The window's own focus and minimising count as well.
+    void SetAway(bool away);
 
 private:
     struct State;

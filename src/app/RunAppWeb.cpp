@@ -115,7 +115,12 @@ EMSCRIPTEN_KEEPALIVE const char* gc_web_state(const char* query) {
     return answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void gc_web_set_hidden(int on) { gc::hidden = on != 0; }
+// A hidden page gets no animation frames; the app learns at once, not from the events it
+// would find only when frames come again.
+EMSCRIPTEN_KEEPALIVE void gc_web_set_hidden(int on) {
+    gc::hidden = on != 0;
+    if (gc::running) gc::running->SetAway(gc::hidden);
+}
 
 EMSCRIPTEN_KEEPALIVE void gc_web_resize(int width, int height) {
     if (gc::running) gc::running->window().Resize(width, height);

@@ -35,10 +35,11 @@
   }
   let size = layout();
 
-  // Options from the query string, as on the command line: ?seed=7&scene=1&mute=1&autoplay=1.
+  // Options from the query string, as on the command line: ?seed=7&scene=1&level=3&mute=1&autoplay=1.
   const args = ['--width', String(size[0]), '--height', String(size[1]), '--data-dir', DATA + '/gatecrash'];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('scene')) args.push('--scene', query.get('scene'));
+  if (query.has('level')) args.push('--level', query.get('level'));
   if (query.get('mute') === '1') args.push('--mute');
   if (query.get('autoplay') === '1') args.push('--autoplay');
   // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).

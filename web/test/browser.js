@@ -122,7 +122,7 @@ async function check(name, body) {
       assert.ok(s.count['Bullet(Clone)'] > before, 'holding the touch fired nothing');
     });
 
-    await check('a hidden tab advances nothing, and plays on when shown again', async () => {
+    await check('a hidden tab advances nothing; back mid-level, the pause screen shows', async () => {
       const hide = (hidden) => page.evaluate((hidden) => {
         Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
         document.dispatchEvent(new Event('visibilitychange'));
@@ -137,7 +137,10 @@ async function check(name, body) {
       }));
       assert.strictEqual((await state(page, {})).frame, before);
       await hide(false);
-      await until(page, {}, `((f) => (s) => s.frame > f)(${before + 5})`, 'frames after showing the tab');
+      const s = await until(page, {active: ['Canvas/levelPaused']}, `((f) => (s) => s.frame > f)(${before + 5})`,
+        'frames after showing the tab');
+      assert.strictEqual(s.active['Canvas/levelPaused'], true, 'no pause screen after coming back');
+      assert.strictEqual(s.timeScale, 0);
     });
 
     await check('a reload keeps the coins and level stored before it', async () => {

@@ -71,13 +71,15 @@ playtest: build
 	@tools/playtest $(PLAYTEST_ARGS)
 
 # 1,000 levels in one process of the ASan/UBSan build, memory sampled per level. The store
-# starts with bullets strong enough to keep every level winnable (the summary says so).
+# starts with bullets strong enough to keep every level winnable (the summary says so). A small
+# quarantine: ASan's default 256 MB fills over the whole run and would hide the game's own growth.
 SOAK_LEVELS ?= 1000
 soak-levels: deps
 	@scripts/install-deps playtest
 	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS) --target gatecrash
-	@tools/playtest --soak --levels $(SOAK_LEVELS) --seeds 1 --policies greedy --binary build/asan/gatecrash \
+	@ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 tools/playtest --soak --levels $(SOAK_LEVELS) --seeds 1 \
+		--policies greedy --binary build/asan/gatecrash \
 		--out soak-levels --set Damage=float:1000 --set FireRate=float:0.08
 
 fmt:

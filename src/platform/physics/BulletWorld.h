@@ -8,8 +8,17 @@
 
 namespace gc {
 
+// Bullet's default pools hold 4096 contact manifolds and pair algorithms, 3.6 MB written up front;
+// a lane has a few hundred pairs at most, and past the pools Bullet falls back to the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct BulletWorld {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     PhysicsDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -228,6 +228,9 @@ void Renderer::Draw(const RenderFrame& frame) {
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.target.ResolvedFbo());
     }
+    // Hand the frame to the rasteriser now: a swap that does not flush (an offscreen window)
+    // would otherwise let a software rasteriser pile up the commands of many frames.
+    if (r.target.IntoWindow()) glFlush();
     stats.stateChanges = gl::Changes();
     r.drawn = true;
 }

@@ -159,6 +159,7 @@ bool Window::Pump(int waitMs) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
+                focused_ = true;  // keys come to the focused window, even where no focus event says so
                 keyDown_ = true;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
@@ -177,6 +178,7 @@ bool Window::Pump(int waitMs) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+                focused_ = true;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     held_ = pressed_ = true;
                     pos_ = toBottomLeft(static_cast<float>(e.button.x), static_cast<float>(e.button.y));

@@ -121,7 +121,53 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         return false;
     }
     r.ready = true;
+    WarmUp();
     return true;
+}
+
+// A software rasteriser compiles a shader variant the first time a program meets a blend and
+// depth state: tens of milliseconds, which in play would be a hitch the first time an explosion,
+// a label or a translucent block appears. One throwaway frame with one of everything compiles
+// them all at start (and fills the driver's on-disk cache for later starts).
+void Renderer::WarmUp() {
+    RenderFrame f;
+    f.width = Width();
+    f.height = Height();
+    f.cameraPosition = {0, 0, -5};
+    f.view = Mat4::LookToLH(f.cameraPosition, f.cameraForward, f.cameraUp);
+    f.proj = Mat4::PerspectiveLH(60, f.height > 0 ? float(f.width) / f.height : 1.0f, 0.1f, 100);
+    f.clearTop = Color::White();
+    f.clearBottom = Color::Clear();
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Quad})
+        for (float alpha : {1.0f, 0.5f}) {
+            MeshInstance m;
+            m.mesh = kind;
+            m.model = Mat4::TRS({0, 0, 0}, Quat::Identity(), {0.01f, 0.01f, 0.01f});
+            m.color = {1, 1, 1, alpha};
+            f.meshes.push_back(m);
+            m.model = Mat4::TRS({0, 0, 0}, Quat::Identity(), {-0.01f, 0.01f, 0.01f});  // mirrored
+            f.meshes.push_back(m);
+        }
+    f.texts.push_back({{0, 0, 0}, "0", 0.01f, Color::White(), true, {}});
+    f.particles.push_back({{0, 0, 0}, 0.01f, Color::White()});
+    f.ui.push_back({UiCommand::Rect, UiRect{0, 0, 2, 2, Color::White()}, {}});
+    UiRect radial{0, 0, 2, 2, Color::White(), FillMethod::Radial, 0.5f};
+    f.ui.push_back({UiCommand::Circle, radial, {}});
+    UiText text;
+    text.w = text.h = 2;
+    text.text = "0";
+    text.pixelSize = 2;
+    text.color = Color::White();
+    f.ui.push_back({UiCommand::Text, {}, text});
+    // Overlays: a see-through one over the scene, then an opaque one that hides it.
+    const std::vector<uint8_t> pixel = {255, 255, 255, 255};
+    f.overlays.push_back({&pixel, 1, 1, 0.5f});
+    Draw(f);
+    f.overlays.push_back({&pixel, 1, 1, 1.0f, true});
+    Draw(f);
+    glFinish();
+    impl_->drawn = false;
+    impl_->stats = {};
 }
 
 void Renderer::Resize(int width, int height) {

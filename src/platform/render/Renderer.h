@@ -71,6 +71,7 @@ class Renderer {
     bool Ready() const;
 
   private:
+    void WarmUp();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

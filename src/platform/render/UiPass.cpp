@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/render/GlState.h"
@@ -56,11 +57,10 @@ float roundBox(vec2 p, vec2 b, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
+#if UI_PROGRAM == 0
+    fragColor = vec4(vColor.rgb, vColor.a * glyphCoverage(uAtlas, vLocal, uAtlasSize));
+#else
     int mode = int(vFill.x + 0.5);
-    if (mode == 1) {
-        fragColor = vec4(vColor.rgb, vColor.a * glyphCoverage(uAtlas, vLocal, uAtlasSize));
-        return;
-    }
     // Pixel footprint in UI units, so edges stay one pixel soft at any scale.
     float aa = max(0.5 * (fwidth(vLocal.x) + fwidth(vLocal.y)), 1e-4);
     float d = mode == 2 ? length(vLocal) - min(vHalf.x, vHalf.y)
@@ -82,17 +82,22 @@ void main() {
             float t = origin == 1 ? vLocal.y + vHalf.y : vHalf.y - vLocal.y;
             over = t - amount * 2.0 * vHalf.y;
         } else {
+#if UI_PROGRAM == 2
             // Clockwise from the start side; y points down on screen.
             float a = atan(vLocal.x, -vLocal.y) - float(origin) * (TAU / 4.0);
             float f = fract(a / TAU);
             float arc = TAU * length(vLocal);
             over = (f - amount) * arc;
             coverage *= clamp(0.5 + f * arc / aa, 0.0, 1.0);
+#else
+            over = 0.0;
+#endif
         }
         coverage *= clamp(0.5 - over / aa, 0.0, 1.0);
     }
     if (coverage <= 0.0) discard;
     fragColor = vec4(color.rgb, color.a * coverage);
+#endif
 }
 )";
 
@@ -101,11 +106,18 @@ void SetColor(float (&out)[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c
 }  // namespace
 
 bool UiPass::Init() {
-    std::string fragment = std::string(kFragmentHead) + kGlyphCoverageGlsl + kFragmentBody;
-    if (!program_.Build("ui", kVertex, fragment.c_str())) return false;
-    uScreen_ = program_.Uniform("uScreen");
-    uAtlas_ = program_.Uniform("uAtlas");
-    uAtlasSize_ = program_.Uniform("uAtlasSize");
+    // A software rasteriser runs every branch of a shader for every pixel, so glyphs, shapes and
+    // shapes with a radial fill (atan per pixel) each get a program of their own.
+    const char* names[kPrograms] = {"ui glyphs", "ui shapes", "ui radial fills"};
+    for (int k = 0; k < kPrograms; ++k) {
+        std::string fragment = std::string(kFragmentHead) + "#define UI_PROGRAM " + std::to_string(k) +
+                               "\n" + kGlyphCoverageGlsl + kFragmentBody;
+        Program& p = programs_[k];
+        if (!p.program.Build(names[k], kVertex, fragment.c_str())) return false;
+        p.uScreen = p.program.Uniform("uScreen");
+        p.uAtlas = p.program.Uniform("uAtlas");
+        p.uAtlasSize = p.program.Uniform("uAtlasSize");
+    }
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -134,11 +146,16 @@ void UiPass::Begin(float width, float height) {
     width_ = std::max(width, 1.0f);
     height_ = std::max(height, 1.0f);
     vertices_.clear();
+    runs_.clear();
     glyphs_ = 0;
 }
 
 void UiPass::Push(const Vertex (&quad)[4]) {
     vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
+    const Vertex& v = quad[0];
+    const int program = v.mode == 1 ? 0 : (v.method == static_cast<float>(FillMethod::Radial) ? 2 : 1);
+    if (!runs_.empty() && runs_.back().program == program) ++runs_.back().quads;
+    else runs_.push_back({program, 1});
 }
 
 void UiPass::AddRect(const UiRect& r, bool circle) {
@@ -210,14 +227,27 @@ int UiPass::Flush(GLuint atlasTexture, int atlasW, int atlasH) {
     glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(Vertex), vertices_.data());
 
-    program_.Use();
-    glUniform2f(uScreen_, width_, height_);
-    glUniform1i(uAtlas_, 0);
-    glUniform2f(uAtlasSize_, static_cast<float>(atlasW), static_cast<float>(atlasH));
     gl::BindTexture2D(atlasTexture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    bool used[kPrograms] = {};
+    size_t first = 0;
+    int calls = 0;
+    for (const Run& run : runs_) {
+        Program& p = programs_[run.program];
+        p.program.Use();
+        if (!used[run.program]) {
+            used[run.program] = true;
+            glUniform2f(p.uScreen, width_, height_);
+            glUniform1i(p.uAtlas, 0);
+            glUniform2f(p.uAtlasSize, static_cast<float>(atlasW), static_cast<float>(atlasH));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+        first += run.quads;
+        ++calls;
+    }
     vertices_.clear();
-    return 1;
+    runs_.clear();
+    return calls;
 }
 
 void UiPass::Shutdown() {
@@ -226,7 +256,7 @@ void UiPass::Shutdown() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexQuads_ = 0;
-    program_.Destroy();
+    for (Program& p : programs_) p.program.Destroy();
 }
 
 }  // namespace gc::render

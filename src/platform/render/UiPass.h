@@ -1,8 +1,9 @@
 #pragma once
 // Screen-space 2D drawing in window pixels (origin top-left): rounded rects with outline and
 // fill methods, discs and glyph runs. Shapes are signed-distance
-// functions in the fragment shader; everything added between Begin and Flush is one draw call,
-// in order, so UI commands keep their painter's order.
+// functions in the fragment shader. Everything added between Begin and Flush is drawn in order,
+// so UI commands keep their painter's order: one draw call per run of quads that share a program
+// (glyphs, shapes, radial fills).
 #include <vector>
 
 #include "platform/render/FontAtlas.h"
@@ -18,7 +19,7 @@ class UiPass {
     void Begin(float width, float height);
     void AddRect(const UiRect& rect, bool circle);
     void AddText(const UiText& text, const FontAtlas& font);
-    // Returns the number of draw calls issued (0 or 1).
+    // Returns the number of draw calls issued.
     int Flush(GLuint atlasTexture, int atlasW, int atlasH);
     int GlyphCount() const { return glyphs_; }
     void Shutdown();
@@ -36,8 +37,17 @@ class UiPass {
     void Push(const Vertex (&quad)[4]);
     void AddGlyphs(const std::vector<GlyphQuad>& quads, float dx, float dy, Color color);
 
-    ShaderProgram program_;
-    GLint uScreen_ = -1, uAtlas_ = -1, uAtlasSize_ = -1;
+    static constexpr int kPrograms = 3;
+    struct Program {
+        ShaderProgram program;
+        GLint uScreen = -1, uAtlas = -1, uAtlasSize = -1;
+    };
+    struct Run {
+        int program;
+        size_t quads;
+    };
+    Program programs_[kPrograms];
+    std::vector<Run> runs_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexQuads_ = 0;
     std::vector<Vertex> vertices_;

@@ -92,7 +92,6 @@ struct App::State {
     std::string sceneFile;
 
     std::optional<int> LoadInputs();
-    std::optional<int> OpenRecorder();
     std::optional<int> StartRuntime();
     std::optional<int> CheckScene();
     std::optional<int> OpenWindow();
@@ -126,14 +125,6 @@ std::optional<int> App::State::LoadInputs() {
         opt.height = replay.height();
     }
     if (!opt.input.empty() && !script.Load(opt.input, &err)) return Fail(err, 2);
-    return std::nullopt;
-}
-
-// Opened before anything is stored: a replay file that cannot be written refuses the run while
-// the stored settings are still as they were.
-std::optional<int> App::State::OpenRecorder() {
-    std::string err;
-    if (!opt.record.empty() && !recorder.Open(opt.record, opt.seed, opt.width, opt.height, &err)) return Fail(err, 2);
     return std::nullopt;
 }
 
@@ -243,6 +234,7 @@ std::optional<int> App::State::ConnectInput() {
                                 opt.autoplayDumps);
     else if (windowed) feed = &window;
     if (!opt.record.empty()) {
+        recorder.Open(opt.record, opt.seed, opt.width, opt.height);
         recording = std::make_unique<RecordingFeed>(feed, &recorder);
         feed = recording.get();
     }
@@ -267,7 +259,6 @@ std::optional<int> App::Start(int argc, char** argv) {
     State& s = *s_;
     if (auto code = ParseOptions(argc, argv, s.opt)) return code;
     if (auto code = s.LoadInputs()) return code;
-    if (auto code = s.OpenRecorder()) return code;
     if (auto code = s.StartRuntime()) return code;
     if (auto code = s.CheckScene()) return code;
     if (auto code = s.OpenWindow()) return code;

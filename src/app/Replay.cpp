@@ -11,17 +11,11 @@
 
 namespace gc {
 
-bool ReplayRecorder::Open(const std::string& path, unsigned long long seed, int w, int h, std::string* err) {
+void ReplayRecorder::Open(const std::string& path, unsigned long long seed, int w, int h) {
     path_ = path;
     seed_ = seed;
     w_ = w;
     h_ = h;
-    std::ofstream probe(path + ".tmp");
-    if (!probe) {
-        if (err) *err = "cannot write replay " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 bool ReplayRecorder::Close(std::string* err) {

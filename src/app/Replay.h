@@ -16,7 +16,9 @@ namespace gc {
 
 class ReplayRecorder {
 public:
-    bool Open(const std::string& path, unsigned long long seed, int w, int h, std::string* err);
+    // Writes nothing yet: the command line has checked that the path can be written, and a run
+    // refused at a later start step leaves no file behind.
+    void Open(const std::string& path, unsigned long long seed, int w, int h);
     void Add(const RawInput& raw) { frames_.push_back(raw); }
     bool Close(std::string* err);  // writes the file (atomically: a temp file, then rename)
 

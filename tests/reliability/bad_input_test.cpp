@@ -1,5 +1,6 @@
-// What a user can hand the game, one row per case: the exit code, the message, and that the
-// stored settings of the data directory are as they were.
+// What a user can hand the game, one row per case: the exit code, the message, that the
+// stored settings of the data directory are as they were, and that a refused run leaves no
+// file of its own beside the inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         {{"--dump-state", files}, 2, "--dump-state: cannot write " + files + ": it is a folder"},
         {{"--screenshot", "/proc/x.png"}, 2, "--screenshot: cannot write /proc/x.png"},
         {{"--set", "levelCount=int:77", "--record", "/proc/x.rep"}, 2, "--record: cannot write /proc/x.rep"},
+        // Refused at the last start step, with the store open: the replay is not begun.
+        {{"--record", f + "run.replay", "--scene", f + "nul.json"}, 2, "nul.json: a NUL byte at offset 15"},
         {{"--dump-state", "{data}/settings.sqlite"}, 2, "settings.sqlite is a file of the game's store"},
         {{"--record", "{data}/events.sqlite-wal"}, 2, "events.sqlite-wal is a file of the game's store"},
         {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
@@ -114,6 +117,13 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         // A data directory that is a file: the game plays on in memory and says so once.
         {{"--data-dir", f + "a-file"}, 0, "store: cannot use data directory"},
     };
+    auto listing = [&files] {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::recursive_directory_iterator(files)) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> inputs = listing();
     for (const Row& row : rows) {
         std::string joined;
         for (auto& a : row.args) joined += a + " ";
@@ -139,6 +149,7 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         }
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw control bytes on the terminal";
         EXPECT_EQ(StoredRows(dir), before);
+        EXPECT_EQ(listing(), inputs);
         if (row.emptyFolder) {
             EXPECT_TRUE(std::filesystem::is_empty(dir)) << dir;
         }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ReplayRecorder rec;
     const std::string again = dir.File("again.replay");
-    fuzz::Check(rec.Open(again, feed.seed(), feed.width(), feed.height(), &err), err);
+    rec.Open(again, feed.seed(), feed.width(), feed.height());
     std::vector<RawInput> frames;
     for (size_t f = 0; f < feed.frameCount(); ++f) {
         RawInput raw;

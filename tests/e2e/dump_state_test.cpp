@@ -23,13 +23,6 @@ nlohmann::json Play(const std::vector<std::string>& script, int frames, const st
     return LoadDump(dir + "/dump.json");
 }
 
-const nlohmann::json& StateOf(const nlohmann::json& dump, const std::string& path, const std::string& type) {
-    static const nlohmann::json kNull;
-    for (const auto& c : DumpObject(dump, path)["components"])
-        if (c["type"] == type) return c["state"];
-    return kNull;
-}
-
 TEST(DumpState, ARunningLevelShowsSteeringShotTimingParametersVelocitiesAndVolume) {
     // Level 2, sound switched off, then a finger down and, in the last frame, 27 pixels to the left.
     const nlohmann::json d = Play({"wait 40", "tap Canvas/gameReady/TapArea", "wait 30",
@@ -51,7 +44,7 @@ TEST(DumpState, ARunningLevelShowsSteeringShotTimingParametersVelocitiesAndVolum
     EXPECT_GE(pm["randomsayi"].get<int>(), 10);
     EXPECT_LT(pm["randomsayi"].get<int>(), 20);
 
-    EXPECT_EQ(StateOf(d, "Player", "Animator")["parameters"],
+    EXPECT_EQ(DumpRunState(d, "Player", "Animator")["parameters"],
               nlohmann::json::parse(R"({"Input0": false, "Input1": true})"));
 
     // Blocks drift towards -x at up to 1.9 units per second and never move along z.
@@ -60,12 +53,12 @@ TEST(DumpState, ARunningLevelShowsSteeringShotTimingParametersVelocitiesAndVolum
         const std::string p = o["path"];
         if (p.rfind("Bolunemeyen(Clone)", 0) != 0 && p.rfind("DordeBolunen(Clone)", 0) != 0) continue;
         if (p.find('/') != std::string::npos) continue;
-        const auto& v = StateOf(d, p, "RigidBody")["velocity"];
+        const auto& v = DumpRunState(d, p, "RigidBody")["velocity"];
         ASSERT_TRUE(v.is_array()) << p;
         EXPECT_GE(v[0].get<double>(), -1.9 - 1e-5) << p;
         EXPECT_LE(v[0].get<double>(), 0.0) << p;
         EXPECT_NEAR(v[2].get<double>(), 0.0, 1e-3) << p;
-        EXPECT_TRUE(StateOf(d, p, "RigidBody")["angularVelocity"].is_array()) << p;
+        EXPECT_TRUE(DumpRunState(d, p, "RigidBody")["angularVelocity"].is_array()) << p;
         ++blocks;
     }
     EXPECT_GT(blocks, 0);
@@ -76,11 +69,11 @@ TEST(DumpState, ABlockOnTheCannonShowsTheRedFlashInTheBodySlot) {
                                    "up", "wait 3000"},
                                   3000, {"--quit-on-log", "gameover"});
     ASSERT_TRUE(Logged(d, "gameover"));
-    const auto& colors = StateOf(d, "Player/Cannon/Body", "MeshRenderer")["colors"];
+    const auto& colors = DumpRunState(d, "Player/Cannon/Body", "MeshRenderer")["colors"];
     ASSERT_EQ(colors.size(), 4u);
     EXPECT_EQ(colors[3], nlohmann::json::parse("[1.0, 0.0, 0.0, 1.0]"));
     EXPECT_NE(colors[2], colors[3]);  // only the body slot flashes
-    EXPECT_EQ(StateOf(d, "Player", "Animator")["parameters"],
+    EXPECT_EQ(DumpRunState(d, "Player", "Animator")["parameters"],
               nlohmann::json::parse(R"({"Input0": true, "Input1": false})"));
 }
 

@@ -24,23 +24,6 @@ nlohmann::json RunScene(const std::string& file, int frames, const std::vector<s
     return LoadDump(dir + "/dump.json");
 }
 
-const nlohmann::json& StateOf(const nlohmann::json& dump, const std::string& path, const std::string& type) {
-    static const nlohmann::json kNull;
-    for (const auto& c : DumpObject(dump, path)["components"])
-        if (c["type"] == type) return c["state"];
-    return kNull;
-}
-
-// Root objects whose name starts with `prefix`.
-std::vector<nlohmann::json> Roots(const nlohmann::json& dump, const std::string& prefix) {
-    std::vector<nlohmann::json> out;
-    for (const auto& o : dump["objects"]) {
-        const std::string p = o["path"];
-        if (p.rfind(prefix, 0) == 0 && p.find('/') == std::string::npos) out.push_back(o);
-    }
-    return out;
-}
-
 std::vector<std::string> Errors(const nlohmann::json& dump) {
     std::vector<std::string> errors;
     for (const auto& l : dump["log"]) {
@@ -65,7 +48,7 @@ TEST(Sandboxes, EachSceneRunsWithoutAnErrorAndShowsItsPiece) {
         // 6 s: the first two missiles have reached the far trigger and wait in the pool again.
         {"missiles-sandbox.json", 300,
          [](const nlohmann::json& d) {
-             const auto missiles = Roots(d, "Missile(Clone)");
+             const auto missiles = DumpRoots(d, "Missile(Clone)");
              ASSERT_EQ(missiles.size(), 3u);
              int inFlight = 0, takenBack = 0;
              for (const auto& m : missiles) {
@@ -75,17 +58,17 @@ TEST(Sandboxes, EachSceneRunsWithoutAnErrorAndShowsItsPiece) {
              EXPECT_GE(inFlight, 1);
              EXPECT_GE(takenBack, 1);
              // The cubes fell through the ammo's trigger to the near end.
-             for (const auto& p : Roots(d, "Pixel")) EXPECT_LT(p["position"][1].get<double>(), 3) << p["path"];
+             for (const auto& p : DumpRoots(d, "Pixel")) EXPECT_LT(p["position"][1].get<double>(), 3) << p["path"];
          }},
         // Each piece went up the lane to the side it drew; the follower stays where it is.
         {"gold-sandbox.json", 20,
          [](const nlohmann::json& d) {
              std::set<int> sides;
-             for (const auto& g : Roots(d, "Gold")) {
+             for (const auto& g : DumpRoots(d, "Gold")) {
                  const std::string p = g["path"];
                  const int side = DumpFields(d, p, "GoldScript")["randomCount"];
                  sides.insert(side);
-                 const double vx = StateOf(d, p, "RigidBody")["velocity"][0];
+                 const double vx = DumpRunState(d, p, "RigidBody")["velocity"][0];
                  EXPECT_EQ(vx > 0, side == 1) << p;
              }
              EXPECT_EQ(sides, (std::set<int>{1, 2}));

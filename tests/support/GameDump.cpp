@@ -21,22 +21,38 @@ const nlohmann::json& DumpObject(const nlohmann::json& dump, const std::string& 
     return kNull;
 }
 
-const nlohmann::json& DumpFields(const nlohmann::json& dump, const std::string& path, const std::string& type) {
+namespace {
+// The entry `key` of the first component of that type on the object at `path`.
+const nlohmann::json& ComponentEntry(const nlohmann::json& dump, const std::string& path, const std::string& type,
+                                     const char* key) {
     const nlohmann::json& o = DumpObject(dump, path);
     if (o.is_null() || !o.contains("components")) return kNull;
     for (const auto& c : o["components"])
-        if (c.value("type", "") == type) return c["fields"];
+        if (c.value("type", "") == type) return c.contains(key) ? c[key] : kNull;
     return kNull;
+}
+}  // namespace
+
+const nlohmann::json& DumpFields(const nlohmann::json& dump, const std::string& path, const std::string& type) {
+    return ComponentEntry(dump, path, type, "fields");
+}
+
+const nlohmann::json& DumpRunState(const nlohmann::json& dump, const std::string& path, const std::string& type) {
+    return ComponentEntry(dump, path, type, "state");
+}
+
+std::vector<nlohmann::json> DumpRoots(const nlohmann::json& dump, const std::string& prefix) {
+    std::vector<nlohmann::json> out;
+    if (!dump.contains("objects")) return out;
+    for (const auto& o : dump["objects"]) {
+        std::string p = o.value("path", "");
+        if (p.rfind(prefix, 0) == 0 && p.find('/') == std::string::npos) out.push_back(o);
+    }
+    return out;
 }
 
 int CountRoots(const nlohmann::json& dump, const std::string& prefix) {
-    int n = 0;
-    if (!dump.contains("objects")) return 0;
-    for (const auto& o : dump["objects"]) {
-        std::string p = o.value("path", "");
-        if (p.rfind(prefix, 0) == 0 && p.find('/') == std::string::npos) ++n;
-    }
-    return n;
+    return static_cast<int>(DumpRoots(dump, prefix).size());
 }
 
 bool Logged(const nlohmann::json& dump, const std::string& line) {

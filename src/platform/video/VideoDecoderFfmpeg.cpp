@@ -10,14 +10,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/video/AvError.h"
+
 namespace gc {
 namespace {
-
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof(buf));
-    return buf;
-}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);

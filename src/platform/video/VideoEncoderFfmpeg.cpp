@@ -16,14 +16,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/video/AvError.h"
+
 namespace gc {
 namespace {
-
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof(buf));
-    return buf;
-}
 
 // Pictures waiting for the encoder; at 540x960 each is 2 MB.
 constexpr size_t kQueuedPictures = 8;

@@ -2,6 +2,8 @@
 // The stored-progress keys: names, types and seeds. The names, types and seeds are the
 // persisted format, so a store written by an earlier build must keep reading the same way.
 // Scripts read and write the store directly at each use; nothing here caches a value.
+#include <algorithm>
+#include <climits>
 #include <string_view>
 
 #include "platform/store/StoredSettings.h"
@@ -84,8 +86,7 @@ inline constexpr float kMaxFireRate = 60.0f;
 
 // Stored-int arithmetic: sums stop at the int limits instead of wrapping round.
 inline int SaturatingAdd(int a, long long b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return sum > 2147483647LL ? 2147483647 : sum < -2147483648LL ? static_cast<int>(-2147483648LL) : static_cast<int>(sum);
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
 
 // Every fifth level is a boss level; read afresh at each test.

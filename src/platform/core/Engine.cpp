@@ -292,19 +292,10 @@ const std::vector<GameObject*>& Engine::FindWithTag(std::string_view tag) {
     tagScratch_.clear();
     auto it = tags_.find(std::string(tag));
     if (it == tags_.end()) return tagScratch_;
-    TagList& list = it->second;
-    size_t dead = 0;
-    for (Handle h : list.objects) {
+    // Dead handles are dropped as objects die (DestroyTree), not here.
+    for (Handle h : it->second.objects) {
         auto* o = static_cast<GameObject*>(objects_.Get(h));
-        if (!o || o->destroyed_) {
-            ++dead;
-            continue;
-        }
-        if (o->activeInHierarchy_) tagScratch_.push_back(o);
-    }
-    if (dead > 16 && dead * 2 > list.objects.size()) {
-        std::erase_if(list.objects, [&](Handle h) { return objects_.Get(h) == nullptr; });
-        list.dead = 0;
+        if (o && !o->destroyed_ && o->activeInHierarchy_) tagScratch_.push_back(o);
     }
     return tagScratch_;
 }

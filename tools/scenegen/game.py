@@ -428,23 +428,34 @@ def scene():
     write("scenes/game.json", {"objects": objs})
 
 
+def lane_scene(title, board=0, player=None, title_size=1.0, title_shadow="#1e2a4ad9"):
+    # A lane with its camera, one background and a running vehicle that fires, for scenes that
+    # show one piece of the game on its own.
+    label = {"text": title, "fontSize": title_size, "color": "#ffffff"}
+    if title_shadow:
+        label["shadow"] = title_shadow
+    return [
+        obj("Physics", comps=[comp("PhysicsSettings", gravity=[0, -5.0, 0])]),
+        obj("CameraRig", comps=[comp("CameraShake", duration=0.2, shakePower=0.1)], kids=[
+            obj("Main Camera", tag="MainCamera", pos=CAM_RUN, rot=CAM_ROT,
+                comps=[comp("Camera", fieldOfView=60, backgroundTop="#5aa9f0", backgroundBottom="#d6efff")])]),
+        obj("CameraPos", pos=CAM_RUN), obj("CameraPos1", pos=CAM_WAIT),
+        background(0, f"Board{board}", f"Stripe{board}", f"Deco{board}", f"Deco{board}b"),
+    ] + lane() + [
+        player or vehicle(with_ui=False, running=True),
+        obj("ShotSpawner", comps=[comp("ShotController", bulletTemplates={"template": "Bullet"},
+                                        bulletTemplates1={"template": "Bullet1"})]),
+        obj("Title", pos=(0, 20.5, -1), comps=[comp("TextLabel3D", **label)]),
+    ]
+
+
 def sandbox():
     # Every block kind bouncing on the lane; hold to fire at them.
     blocks = [obj("DordeBolunen", prefab="DordeBolunen", pos=(-3, 14, 0), rot=(90, 180, 0)),
               obj(f"Ik{FFFD}yeBolunen", prefab=f"Ik{FFFD}yeBolunen", pos=(-1, 17, 0), rot=(90, 180, 0)),
               obj("Bolunemeyen", prefab="Bolunemeyen", pos=(1, 15, 0), rot=(90, 180, 0)),
               obj("Spawn3", prefab="Spawn3", pos=(3, 18, 0), rot=(90, 180, 0))]
-    objs = [
-        obj("Physics", comps=[comp("PhysicsSettings", gravity=[0, -5.0, 0])]),
-        obj("CameraRig", comps=[comp("CameraShake", duration=0.2, shakePower=0.1)], kids=[
-            obj("Main Camera", tag="MainCamera", pos=CAM_RUN, rot=CAM_ROT,
-                comps=[comp("Camera", fieldOfView=60, backgroundTop="#5aa9f0", backgroundBottom="#d6efff")])]),
-        obj("CameraPos", pos=CAM_RUN), obj("CameraPos1", pos=CAM_WAIT),
-        background(0, "Board2", "Stripe2", "Deco2", "Deco2b"),
-    ] + lane() + [vehicle(with_ui=False, running=True),
-                  obj("ShotSpawner", comps=[comp("ShotController", bulletTemplates={"template": "Bullet"},
-                                                  bulletTemplates1={"template": "Bullet1"})]),
-                  obj("Title", pos=(0, 20.5, -1), comps=[comp("TextLabel3D", text="ENEMY SANDBOX", fontSize=1.2, color="#ffffff")])] + blocks
+    objs = lane_scene("ENEMY SANDBOX", board=2, title_size=1.2, title_shadow=None) + blocks
     write("scenes/enemy-sandbox.json", {"objects": objs})
 
 

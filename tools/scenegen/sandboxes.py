@@ -12,29 +12,8 @@ Start one with: gatecrash --scene assets/scenes/<name>.json
 - loader-sandbox: the loading screen with its bar, loading the game scene in the background.
 """
 from scene import *
-from game import CAM_ROT, CAM_RUN, CAM_WAIT, background, lane, pickup, vehicle
+from game import lane_scene, pickup, vehicle
 from startup import loading_screen
-
-FFFD = "\ufffd"
-
-
-def lane_scene(title, board=0, player=None):
-    boards = [("Board0", "Stripe0", "Deco0", "Deco0b"), ("Board1", "Stripe1", "Deco1", "Deco1b"),
-              ("Board2", "Stripe2", "Deco2", "Deco2b")]
-    return [
-        obj("Physics", comps=[comp("PhysicsSettings", gravity=[0, -5.0, 0])]),
-        obj("CameraRig", comps=[comp("CameraShake", duration=0.2, shakePower=0.1)], kids=[
-            obj("Main Camera", tag="MainCamera", pos=CAM_RUN, rot=CAM_ROT,
-                comps=[comp("Camera", fieldOfView=60, backgroundTop="#5aa9f0", backgroundBottom="#d6efff")])]),
-        obj("CameraPos", pos=CAM_RUN), obj("CameraPos1", pos=CAM_WAIT),
-        background(0, *boards[board]),
-    ] + lane() + [
-        player or vehicle(with_ui=False, running=True),
-        obj("ShotSpawner", comps=[comp("ShotController", bulletTemplates={"template": "Bullet"},
-                                        bulletTemplates1={"template": "Bullet1"})]),
-        obj("Title", pos=(0, 20.5, -1), comps=[comp("TextLabel3D", text=title, fontSize=1.0, color="#ffffff",
-                                                     shadow="#1e2a4ad9")]),
-    ]
 
 
 def caption(text_, pos, size=0.5, color="#ffffff"):

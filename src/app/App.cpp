@@ -101,6 +101,8 @@ struct App::State {
     std::optional<int> ConnectInput();
     void PlanFrames();
     void WriteFrameOutputs();
+    // The game's 9:16 picture: the window's without its bars, else the size asked for.
+    Letterbox Picture() const { return windowed ? window.letterbox() : FitPortrait(opt.width, opt.height); }
     void Report(bool ok, const std::string& err) {
         if (!ok) exitCode = Fail(err, 1);
     }
@@ -201,7 +203,7 @@ std::optional<int> App::State::OpenVideo() {
     VideoRecording::Setup setup;
     setup.path = opt.recordVideo;
     setup.fps = opt.videoFps;
-    const Letterbox box = windowed ? window.letterbox() : FitPortrait(opt.width, opt.height);
+    const Letterbox box = Picture();
     setup.width = box.width;  // the picture, without the bars
     setup.height = box.height;
     setup.sound = opt.mute ? nullptr : &runtime.mixer();
@@ -239,7 +241,7 @@ std::optional<int> App::State::ConnectInput() {
         feed = recording.get();
     }
     engine.SetInputFeed(feed);
-    const Letterbox box = windowed ? window.letterbox() : FitPortrait(opt.width, opt.height);
+    const Letterbox box = Picture();
     engine.input().screenWidth = box.width;
     engine.input().screenHeight = box.height;
     return std::nullopt;

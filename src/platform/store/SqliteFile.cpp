@@ -1,12 +1,12 @@
 #include "platform/store/SqliteFile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStatement.h"
 
@@ -71,24 +71,16 @@ void Harden(sqlite3* db) {
     sqlite3_exec(db, "PRAGMA trusted_schema=OFF", nullptr, nullptr, nullptr);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// Why the owner's table cannot be used as it is, or "" (also when there is no such table yet).
-// `rc` gets a sqlite code when the check itself could not run.
-std::string SchemaProblem(sqlite3* db, const SqliteFile::Layout& layout, int& rc) {
+// Why the owner's table cannot be used as it is, or "" (also when there is no such table yet:
+// `isTable` says whether there is). `rc` gets a sqlite code when the check itself could not run.
+std::string SchemaProblem(sqlite3* db, const SqliteFile::Layout& layout, int& rc, bool& isTable) {
     rc = SQLITE_OK;
+    isTable = false;
     SqliteStatement kind;
     if ((rc = kind.Prepare(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE AND type <> 'index'")) !=
         SQLITE_OK)
         return "";
     sqlite3_bind_text(kind.get(), 1, layout.table.data(), static_cast<int>(layout.table.size()), SQLITE_STATIC);
-    bool isTable = false;
     while ((rc = sqlite3_step(kind.get())) == SQLITE_ROW) {
         std::string type = reinterpret_cast<const char*>(sqlite3_column_text(kind.get(), 0));
         if (type == "table") isTable = true;
@@ -118,7 +110,7 @@ std::string SchemaProblem(sqlite3* db, const SqliteFile::Layout& layout, int& rc
                 problem = "column " + name + " is not one of the store's";
             } else {
                 const SqliteFile::Column& want = layout.columns[n];
-                if (!SameName(name, want.name) || !SameName(type, want.type) || pk != want.primaryKey)
+                if (!SameLetters(name, want.name) || !SameLetters(type, want.type) || pk != want.primaryKey)
                     problem = "column " + name + (type.empty() ? "" : " " + type) + (pk ? " (key)" : "") +
                               " where the store needs " + std::string(want.name) +
                               (want.type.empty() ? "" : " " + std::string(want.type)) + (want.primaryKey ? " (key)" : "");
@@ -219,13 +211,9 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
     }
     // An existing table is checked and read before anything is written, so a file with
     // someone else's columns goes aside exactly as it was found.
-    std::string problem = SchemaProblem(db_, layout, rc);
+    bool hadTable = false;
+    std::string problem = SchemaProblem(db_, layout, rc, hadTable);
     if (rc != SQLITE_OK) return fail(rc);
-    std::string found;
-    std::string lookup = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
-                         std::string(layout.table) + "'";
-    if ((rc = RunToEnd(db_, lookup, &found)) != SQLITE_OK) return fail(rc);
-    const bool hadTable = found != "0";
     if (!problem.empty() || (hadTable && ProbeRefused(db_, layout, problem))) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -272,8 +260,9 @@ bool SqliteFile::TryLoadReadOnly(const Layout& layout) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             Harden(db);
             std::string check, problem;
+            bool isTable = false;
             rc = RunToEnd(db, "PRAGMA integrity_check", &check);
-            if (rc == SQLITE_OK && check == "ok") problem = SchemaProblem(db, layout, rc);
+            if (rc == SQLITE_OK && check == "ok") problem = SchemaProblem(db, layout, rc, isTable);
             if (rc == SQLITE_OK && check == "ok" && problem.empty() && layout.load) rc = layout.load(db);
             const bool ok = rc == SQLITE_OK && check == "ok" && problem.empty();
             sqlite3_close_v2(db);

@@ -3,9 +3,9 @@
 #include <tweeny/tweeny.h>
 
 #include <array>
-#include <cctype>
 #include <string>
 
+#include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
 
 namespace gc::easing {
@@ -32,14 +32,6 @@ constexpr std::array<Entry, 11> kEntries{{
     {Easing::BounceOut, "BounceOut", "OutBounce", "bounceOut"},
     {Easing::SineInOut, "SineInOut", "InOutSine", "sinusoidalInOut"},
 }};
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 float Curve(Easing e, float t) {
     using E = tweeny::easing;

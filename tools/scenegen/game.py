@@ -455,7 +455,7 @@ def sandbox():
               obj(f"Ik{FFFD}yeBolunen", prefab=f"Ik{FFFD}yeBolunen", pos=(-1, 17, 0), rot=(90, 180, 0)),
               obj("Bolunemeyen", prefab="Bolunemeyen", pos=(1, 15, 0), rot=(90, 180, 0)),
               obj("Spawn3", prefab="Spawn3", pos=(3, 18, 0), rot=(90, 180, 0))]
-    objs = lane_scene("ENEMY SANDBOX", board=2, title_size=1.2, title_shadow=None) + blocks
+    objs = lane_scene("ENEMY SANDBOX", board=2, title_size=0.9) + blocks
     write("scenes/enemy-sandbox.json", {"objects": objs})
 
 

@@ -136,6 +136,34 @@ void main() {
 
 constexpr GLuint kInstanceAttrib = 2;
 
+// The six planes of the view volume (normals inwards, not normalised) from clip = viewProj * p,
+// with clip z in [-w, w].
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 3; ++i)
+            for (int side = 0; side < 2; ++side) {
+                float* p = plane[i * 2 + side];
+                const float sign = side == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = vp.m[c * 4 + 3] + sign * vp.m[c * 4 + i];
+            }
+    }
+    // The unit meshes fit in the unit cube, so a sphere of radius sqrt(3)/2 times the longest
+    // axis of the model matrix holds each of them: whatever it cuts is kept.
+    bool MayShow(const Mat4& model) const {
+        const float* m = model.m;
+        float longest = 0;
+        for (int c = 0; c < 3; ++c)
+            longest = std::max(longest, m[c * 4] * m[c * 4] + m[c * 4 + 1] * m[c * 4 + 1] + m[c * 4 + 2] * m[c * 4 + 2]);
+        const float radius = 0.8660254f * std::sqrt(longest);
+        for (const float* p : plane) {
+            const float d = p[0] * m[12] + p[1] * m[13] + p[2] * m[14] + p[3];
+            if (d < -radius * std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])) return false;
+        }
+        return true;
+    }
+};
+
 float Det3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -188,7 +216,8 @@ bool MeshPass::Init() {
     return true;
 }
 
-void MeshPass::Gather(const RenderFrame& frame) {
+void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj) {
+    const Frustum frustum(viewProj);
     instances_.clear();
     batches_.clear();
     translucent_.clear();
@@ -220,7 +249,7 @@ void MeshPass::Gather(const RenderFrame& frame) {
     opaque_.clear();
     for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
         const MeshInstance& mi = frame.meshes[i];
-        if (mi.color.a < 1.0f) continue;
+        if (mi.color.a < 1.0f || !frustum.MayShow(mi.model)) continue;
         int key = static_cast<int>(mi.mesh) * 2 + (Det3(mi.model) < 0 ? 1 : 0);
         Vec3 t{mi.model.m[12], mi.model.m[13], mi.model.m[14]};
         float depth = Dot(t - frame.cameraPosition, fwd);
@@ -239,7 +268,7 @@ void MeshPass::Gather(const RenderFrame& frame) {
     // Translucent: back to front, merging neighbours that share a mesh and winding.
     for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
         const MeshInstance& mi = frame.meshes[i];
-        if (mi.color.a >= 1.0f || mi.color.a <= 0.0f) continue;
+        if (mi.color.a >= 1.0f || mi.color.a <= 0.0f || !frustum.MayShow(mi.model)) continue;
         Vec3 t{mi.model.m[12], mi.model.m[13], mi.model.m[14]};
         float depth = Dot(t - frame.cameraPosition, fwd);
         translucent_.push_back({std::isfinite(depth) ? depth : 0.0f, i});
@@ -267,7 +296,8 @@ void MeshPass::SetUniforms(const RenderFrame& frame, const Mat4& viewProj) {
 }
 
 int MeshPass::DrawOpaque(const RenderFrame& frame, const Mat4& viewProj) {
-    Gather(frame);
+    Gather(frame, viewProj);
+    culled_ = static_cast<int>(frame.meshes.size() - instances_.size());
     if (instances_.empty()) return 0;
 
     gl::BindArrayBuffer(instanceVbo_);

@@ -18,6 +18,9 @@ class MeshPass {
     // background) the translucent ones. Each returns the number of draw calls issued.
     int DrawOpaque(const RenderFrame& frame, const Mat4& viewProj);
     int DrawTranslucent();
+    // Instances of the last frame left out because they lie wholly outside the view (or are
+    // fully transparent).
+    int Culled() const { return culled_; }
     void Shutdown();
 
   private:
@@ -42,10 +45,11 @@ class MeshPass {
         ShaderProgram program;
         GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCamera = -1;
     };
-    void Gather(const RenderFrame& frame);
+    void Gather(const RenderFrame& frame, const Mat4& viewProj);
     void DrawBatch(const Batch& batch);
     void SetUniforms(const RenderFrame& frame, const Mat4& viewProj);
     size_t firstTranslucent_ = 0;  // index into batches_
+    int culled_ = 0;
 
     std::array<Program, 2> programs_;  // any mesh; closed meshes with flat faces
     std::array<Mesh, 4> meshes_{};

@@ -60,6 +60,7 @@ struct Renderer::Impl {
     void DrawScene(const RenderFrame& frame) {
         const Mat4 viewProj = frame.proj * frame.view;
         stats.drawCalls += meshes.DrawOpaque(frame, viewProj);
+        stats.meshesCulled = meshes.Culled();
         stats.drawCalls += background.Draw(frame.clearTop, frame.clearBottom, target.Height());
         stats.drawCalls += meshes.DrawTranslucent();
 

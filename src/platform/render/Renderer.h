@@ -29,6 +29,7 @@ struct RenderStats {
     int drawCalls = 0;
     int stateChanges = 0;  // GL state set per frame: programs, buffers, textures, switches
     int meshInstances = 0;
+    int meshesCulled = 0;  // wholly outside the view, not drawn
     int worldGlyphs = 0;
     int uiGlyphs = 0;
     int particles = 0;

@@ -162,6 +162,32 @@ TEST_F(RendererTest, TranslucentMeshesBlendWithTheGradientBehindThem) {
     EXPECT_GT(x, 0) << "the opaque emissive box shows its own colour";
 }
 
+// Instances wholly outside the view are left out; one that only reaches in at the edge is drawn.
+TEST_F(RendererTest, CullingKeepsWhatIsPartlyOnScreen) {
+    RenderFrame f = Frame();  // at z = 0 the view spans x in about [-3.25, 3.25]
+    auto box = [](Vec3 at, float size, Quat rot = Quat::Identity()) {
+        MeshInstance m;
+        m.model = Mat4::TRS(at, rot, {size, size, size});
+        m.color = Color::Hex(0xE02060);
+        m.emissive = 1;
+        return m;
+    };
+    f.meshes.push_back(box({-4.1f, 0, 0}, 2));                       // its right face reaches x -3.1
+    f.meshes.push_back(box({4.2f, 2, 0}, 2, Quat::Euler(0, 0, 45)));  // a corner turned into view
+    f.meshes.push_back(box({-9, 0, 0}, 2));                          // off to the left
+    f.meshes.push_back(box({0, 0, -20}, 2));                         // behind the camera
+    f.meshes.push_back(box({0, 0, 200}, 2));                         // past the far plane
+    Render(f);
+    EXPECT_EQ(renderer_->Stats().meshesCulled, 3);
+    int left = 0, right = 0;
+    for (int y = 0; y < kH; ++y) {
+        left += Near(At(2, y), Color::Hex(0xE02060), 2);
+        right += Near(At(kW - 3, y), Color::Hex(0xE02060), 2);
+    }
+    EXPECT_GT(left, 100) << "the box at the left edge is drawn";
+    EXPECT_GT(right, 10) << "the turned box's corner at the right edge is drawn";
+}
+
 TEST_F(RendererTest, SavesPngOfWindowSize) {
     RenderFrame f = Frame();
     f.ui.push_back(Rect({100, 100, 100, 100, Color::White()}));

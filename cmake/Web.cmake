@@ -74,6 +74,8 @@ endfunction()
 # A test program for node: assets packed as in the game, no page.
 function(gatecrash_web_test target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  target_link_options(${target} PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5MB -sEXIT_RUNTIME=1
+  # -O0 at the link: the code is optimised when compiled; binaryen's passes over each of the
+  # test programs would cost CI minutes and test nothing more.
+  target_link_options(${target} PRIVATE -O0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5MB -sEXIT_RUNTIME=1
     -sNODEJS_CATCH_EXIT=0 -sEXPORTED_RUNTIME_METHODS=FS,ENV ${WEB_FILES})
 endfunction()

@@ -113,7 +113,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         return false;
     }
     if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
-        !r.overlays.Init() || !r.ui.Init()) {
+        !r.overlays.Init() || !r.ui.Init(SoftwareRasteriser())) {
         Shutdown();
         return false;
     }

@@ -61,6 +61,12 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * glyphCoverage(uAtlas, vLocal, uAtlasSize));
 #else
     int mode = int(vFill.x + 0.5);
+#if UI_PROGRAM == 3
+    if (mode == 1) {
+        fragColor = vec4(vColor.rgb, vColor.a * glyphCoverage(uAtlas, vLocal, uAtlasSize));
+        return;
+    }
+#endif
     // Pixel footprint in UI units, so edges stay one pixel soft at any scale.
     float aa = max(0.5 * (fwidth(vLocal.x) + fwidth(vLocal.y)), 1e-4);
     float d = mode == 2 ? length(vLocal) - min(vHalf.x, vHalf.y)
@@ -82,7 +88,7 @@ void main() {
             float t = origin == 1 ? vLocal.y + vHalf.y : vHalf.y - vLocal.y;
             over = t - amount * 2.0 * vHalf.y;
         } else {
-#if UI_PROGRAM == 2
+#if UI_PROGRAM >= 2
             // Clockwise from the start side; y points down on screen.
             float a = atan(vLocal.x, -vLocal.y) - float(origin) * (TAU / 4.0);
             float f = fract(a / TAU);
@@ -105,10 +111,12 @@ void SetColor(float (&out)[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c
 
 }  // namespace
 
-bool UiPass::Init() {
-    // A software rasteriser runs every branch of a shader for every pixel, so glyphs, shapes and
-    // shapes with a radial fill (atan per pixel) each get a program of their own.
-    const char* names[kPrograms] = {"ui glyphs", "ui shapes", "ui radial fills"};
+bool UiPass::Init(bool splitPrograms) {
+    split_ = splitPrograms;
+    // A software rasteriser runs every branch of a shader for every pixel, so there glyphs, shapes
+    // and shapes with a radial fill (atan per pixel) each get a program of their own; a GPU takes
+    // the one program that does all three (the last) in a single draw.
+    const char* names[kPrograms] = {"ui glyphs", "ui shapes", "ui radial fills", "ui"};
     for (int k = 0; k < kPrograms; ++k) {
         std::string fragment = std::string(kFragmentHead) + "#define UI_PROGRAM " + std::to_string(k) +
                                "\n" + kGlyphCoverageGlsl + kFragmentBody;
@@ -153,7 +161,7 @@ void UiPass::Begin(float width, float height) {
 void UiPass::Push(const Vertex (&quad)[4]) {
     vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
     const Vertex& v = quad[0];
-    const int program = v.mode == 1 ? 0 : (v.method == static_cast<float>(FillMethod::Radial) ? 2 : 1);
+    const int program = !split_ ? 3 : v.mode == 1 ? 0 : (v.method == static_cast<float>(FillMethod::Radial) ? 2 : 1);
     if (!runs_.empty() && runs_.back().program == program) ++runs_.back().quads;
     else runs_.push_back({program, 1});
 }

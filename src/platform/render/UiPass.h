@@ -2,8 +2,8 @@
 // Screen-space 2D drawing in window pixels (origin top-left): rounded rects with outline and
 // fill methods, discs and glyph runs. Shapes are signed-distance
 // functions in the fragment shader. Everything added between Begin and Flush is drawn in order,
-// so UI commands keep their painter's order: one draw call per run of quads that share a program
-// (glyphs, shapes, radial fills).
+// so UI commands keep their painter's order. On hardware GL that is one draw call; on a software
+// rasteriser one per run of quads that share a program (glyphs, shapes, radial fills).
 #include <vector>
 
 #include "platform/render/FontAtlas.h"
@@ -15,7 +15,8 @@ namespace gc::render {
 
 class UiPass {
   public:
-    bool Init();
+    // splitPrograms: a program per kind of quad (for software rasterisers), else one for all.
+    bool Init(bool splitPrograms);
     void Begin(float width, float height);
     void AddRect(const UiRect& rect, bool circle);
     void AddText(const UiText& text, const FontAtlas& font);
@@ -37,7 +38,7 @@ class UiPass {
     void Push(const Vertex (&quad)[4]);
     void AddGlyphs(const std::vector<GlyphQuad>& quads, float dx, float dy, Color color);
 
-    static constexpr int kPrograms = 3;
+    static constexpr int kPrograms = 4;
     struct Program {
         ShaderProgram program;
         GLint uScreen = -1, uAtlas = -1, uAtlasSize = -1;
@@ -48,6 +49,7 @@ class UiPass {
     };
     Program programs_[kPrograms];
     std::vector<Run> runs_;
+    bool split_ = true;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t indexQuads_ = 0;
     std::vector<Vertex> vertices_;

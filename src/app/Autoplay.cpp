@@ -64,7 +64,7 @@ autoplay::Thing Seen(GameObject& o, float fallbackHalf) {
 
 GameObject* Autoplay::Find(const std::string& path) const { return FindByPath(roots_, path); }
 
-bool Autoplay::locate_(const std::string& path, Vec2& centre) const {
+bool Autoplay::Shown(const std::string& path, Vec2& centre) const {
     GameObject* o = Find(path);
     auto* r = o && o->activeInHierarchy() ? o->GetComponent<UiRect>() : nullptr;
     if (!r) return false;
@@ -97,7 +97,7 @@ void Autoplay::Tap(Vec2 at, RawInput& raw) {
 
 bool Autoplay::TapIfShown(const std::string& path, RawInput& raw) {
     Vec2 c;
-    if (!locate_(path, c)) return false;
+    if (!Shown(path, c)) return false;
     Tap(c, raw);
     return true;
 }
@@ -145,7 +145,7 @@ void Autoplay::Count() {
 
 bool Autoplay::Shop(RawInput& raw) {
     Vec2 card;
-    if (!locate_(kCards[0], card)) return false;
+    if (!Shown(kCards[0], card)) return false;
     if (std::fabs(card.x - panelAt_.x) > 0.5f || std::fabs(card.y - panelAt_.y) > 0.5f) {
         panelAt_ = card;
         panelStill_ = 0;
@@ -197,7 +197,7 @@ void Autoplay::Sample(long long, RawInput& raw) {
 
     // A decided level: note it once, then go on (or stop at the give-up limit).
     Vec2 c;
-    const bool won = locate_(kWinPanel, c), lost = locate_(kRetry, c);
+    const bool won = Shown(kWinPanel, c), lost = Shown(kRetry, c);
     const double now = engine_.time().time;
     if ((won || lost) && phase_ != Phase::Decided) {
         phase_ = Phase::Decided;
@@ -213,7 +213,7 @@ void Autoplay::Sample(long long, RawInput& raw) {
     // moves on more than one level).
     if (won && now - decidedAt_ >= kSettleSeconds && TapIfShown(kNext, raw)) return;
     if (TapIfShown(kRetry, raw)) return;
-    const bool loading = locate_(kLoading, c), ready = !loading && locate_(kTapArea, c);
+    const bool loading = Shown(kLoading, c), ready = !loading && Shown(kTapArea, c);
     if (loading || (!ready && phase_ != Phase::Playing && phase_ != Phase::Waiting)) {  // nothing to do but wait
         held_ = raw.pointerHeld = raw.fire1 = false;
         raw.pointerPosition = pointer_;

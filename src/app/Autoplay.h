@@ -36,7 +36,7 @@ private:
     enum class Phase { Waiting, Shopping, Playing, Decided };
     // A shown UI element's centre in screen pixels; false when it is absent or hidden (a hidden
     // panel's button is not there to tap).
-    bool locate_(const std::string& path, Vec2& centre) const;
+    bool Shown(const std::string& path, Vec2& centre) const;
     GameObject* Find(const std::string& path) const;
     bool TapIfShown(const std::string& path, RawInput& raw);
     void Tap(Vec2 at, RawInput& raw);

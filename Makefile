@@ -38,9 +38,12 @@ include tests/fuzz/Makefile.inc
 # The browser build: build/web/ holds the page, gatecrash.{js,wasm,data}.
 PORT ?= 8080
 WEB_CMAKE = NODE_PATH=/usr/share/nodejs
+# Where the browser build's libraries are built once and kept (scripts/install-deps web).
+export WEB_DEPS ?= $(CURDIR)/build/web-deps
 web:
 	@scripts/install-deps web
 	@$(WEB_CMAKE) emcmake cmake -S . -B build/web-obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DGATECRASH_WEB_DEPS="$(abspath $(WEB_DEPS))/prefix" \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS) >/dev/null
 	@$(WEB_CMAKE) cmake --build build/web-obj -j $(JOBS) --target web_page
 

@@ -155,6 +155,22 @@ async function check(name, body) {
       assert.strictEqual(s.stored.levelCount, 3);
     });
 
+    await check('without IndexedDB the game plays on, its progress kept in memory', async () => {
+      const lines = [];
+      const p = await browser.newPage();
+      await p.emulate({viewport: PHONE});
+      await p.evaluateOnNewDocument(() => { Object.defineProperty(window, 'indexedDB', {value: undefined}); });
+      p.on('console', (m) => lines.push(m.text()));
+      p.on('pageerror', (e) => errors.push(e.message));
+      await p.goto(base + '?scene=1&set=Coin=int:5', {waitUntil: 'load'});
+      await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      const s = await until(p, {stored: ['Coin']}, (s) => s.frame > 30, 'frames without IndexedDB');
+      assert.strictEqual(s.stored.Coin, 5);
+      assert.strictEqual(await p.evaluate(() => gatecrash.persistent()), false);
+      assert.strictEqual(lines.filter((l) => l.startsWith('storage:')).length, 1, lines.join('\n'));
+      await p.close();
+    });
+
     await check('with the server gone after a first visit, a reload still starts the game', async () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: CEILING});

@@ -232,7 +232,8 @@ std::optional<int> App::State::ConnectInput() {
     if (!opt.replay.empty()) feed = &replay;
     else if (!opt.input.empty()) feed = &script;
     else if (opt.autoplay)
-        feed = runtime.Autoplay({*autoplay::ParseShopPolicy(opt.autoplayPolicy), opt.autoplayLevels, opt.autoplayTries},
+        feed = runtime.Autoplay({*autoplay::ParseShopPolicy(opt.autoplayPolicy), opt.autoplayLevels,
+                                 opt.autoplayTries, opt.autoplaySettle},
                                 opt.autoplayDumps);
     else if (windowed) feed = &window;
     if (!opt.record.empty()) {

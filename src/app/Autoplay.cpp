@@ -29,7 +29,6 @@ constexpr int kCooldownFrames = 20;
 constexpr int kPanelStillFrames = 8;   // the panel slides in; buy once it has stopped
 constexpr int kMaxPurchases = 200;     // per visit, in case a label never changes
 constexpr double kStuckSeconds = 300;  // a try this long without a decision is given up
-constexpr double kSettleSeconds = 2;    // from the win panel to tapping next
 constexpr double kSameGap = 0.005;      // shot gaps closer than this are the same fire rate
 constexpr int kShotsToTell = 5;         // shots in a try before its shortest gap says anything
 
@@ -208,10 +207,8 @@ void Autoplay::Sample(long long, RawInput& raw) {
         if (!won && cfg_.tries > 0 && lostInARow_ >= cfg_.tries) engine_.RequestQuit();
         return;
     }
-    // Next only once the win panel has settled: on a boss level the button can already show as
-    // the panel opens, while the celebration is still deciding the level again (a tap then
-    // moves on more than one level).
-    if (won && now - decidedAt_ >= kSettleSeconds && TapIfShown(kNext, raw)) return;
+    // Next once the win panel has been in view for the configured time (a player who looks first).
+    if (won && now - decidedAt_ >= cfg_.settleSeconds && TapIfShown(kNext, raw)) return;
     if (TapIfShown(kRetry, raw)) return;
     const bool loading = Shown(kLoading, c), ready = !loading && Shown(kTapArea, c);
     if (loading || (!ready && phase_ != Phase::Playing && phase_ != Phase::Waiting)) {  // nothing to do but wait

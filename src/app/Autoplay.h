@@ -19,6 +19,7 @@ struct AutoplayConfig {
     autoplay::ShopPolicy policy = autoplay::ShopPolicy::NoneBuyer;
     int levels = 0;  // > 0: quit once the start overlay of the level after this one shows
     int tries = 0;   // > 0: quit after this many lost tries of one level
+    double settleSeconds = 2;  // from the win panel opening to tapping next (0: as soon as it shows)
 };
 
 class Autoplay : public InputFeed {

@@ -163,6 +163,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         ->check(kPositive);
     app.add_option("--autoplay-tries", o.autoplayTries,
                    "With --autoplay: quit after this many lost tries of one level")->check(kPositive);
+    app.add_option("--autoplay-settle", o.autoplaySettle,
+                   "With --autoplay: seconds from the win panel opening to tapping next (default 2; 0: at once)")
+        ->check(CLI::Range(0.0, 3600.0));
     app.add_option("--autoplay-dumps", o.autoplayDumps,
                    "With --autoplay: write a state dump to this folder whenever a level is ready, "
                    "started, won or lost")->check(CLI::ExistingDirectory);

@@ -39,6 +39,7 @@ struct AppOptions {
     std::string autoplayPolicy;  // the bot's shop policy (none-buyer when --autoplay has no value)
     int autoplayLevels = 0;      // quit once this many levels are won (0: never)
     int autoplayTries = 0;       // quit after this many lost tries of one level (0: never)
+    double autoplaySettle = 2;   // seconds from the win panel to tapping next
     std::string autoplayDumps;   // folder for a state dump at each of the bot's moments
 };
 

@@ -61,6 +61,11 @@ void UIManager::NextLevel() {
         pm.final = false;
         SwerveMovement::instance->swerveSpeed = kSteeringSpeed;
         gameReady->SetActive(true);
+        // An exploded boss is never shown again; the scene lives on through every won level.
+        for (const ObjectRef& boss : pm.Boss) {
+            gc::GameObject* b = boss.Get();
+            if (b && !b->activeSelf()) gc::Engine::Current().Destroy(b);
+        }
     }
     gc::StoredSettings::SetInt(key::kLevelPower, SaturatingAdd(game::StoredInt(key::kLevelPower), kLevelPowerStep));
 }

@@ -137,11 +137,12 @@ void PlayerManager::BossDrops() {
     coins(flag6, n < b / 12);
 }
 
-// A coin and a burst of the boss's cubes; the burst plays once and stays in the scene idle.
+// A coin and a burst of the boss's cubes. The burst plays once; it goes with the coin, long after
+// its particles and its sound are over (the scene is never reloaded between won levels).
 void PlayerManager::CoinDrop(gc::Vec3 at) {
     gc::Engine& engine = gc::Engine::Current();
     CloneFor(coin.Get(), at, kDropRotation, kEffectLifetime);
-    if (const gc::GameObject* burst = engine.LoadResource(resource::kConsss)) engine.Clone(*burst, at);
+    CloneFor(engine.LoadResource(resource::kConsss), at, gc::Quat::Identity(), kEffectLifetime);
 }
 
 gc::Sequence PlayerManager::Final() {
@@ -157,6 +158,9 @@ gc::Sequence PlayerManager::Final() {
         if (UIManager* ui = UIManager::instance.Get()) {
             Show(ui->winPanel, true);
             Show(ui->inGame, false);
+            // A boss level has no NormalFight to hide the button the last level's win left on:
+            // it opens hidden, and shows only once no celebration can decide the level again.
+            Show(ui->NextButton, false);
         }
         Show(confetti, false);
         WinCounters();

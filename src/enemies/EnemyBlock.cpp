@@ -1,6 +1,7 @@
 #include "enemies/EnemyBlock.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "enemies/CameraShake.h"
 #include "level/UIManager.h"
@@ -56,14 +57,21 @@ void ReachCannon(gc::Behaviour& block, gc::Collider& cannon) {
 }
 
 void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int lefttSpeed, const char* rightLog,
-              const char* leftLog) {
-    if (block.position().x > 0) {
-        if (rightLog) gc::Log::Write(rightLog);
-        rb.AddForce({static_cast<float>(-rightSpeed), 0, 0});
-    } else {
-        if (leftLog) gc::Log::Write(leftLog);
-        rb.AddForce({static_cast<float>(lefttSpeed), 0, 0});
+              const char* leftLog, bool turnBack) {
+    const bool right = block.position().x > 0;
+    if (right && rightLog) gc::Log::Write(rightLog);
+    if (!right && leftLog) gc::Log::Write(leftLog);
+    const float force = right ? static_cast<float>(-rightSpeed) : static_cast<float>(lefttSpeed);
+    // The wall is only a trigger: a block leaving faster than one push turns it (a half born
+    // in the other wall with that wall's push behind it) would go through and fall for ever,
+    // and the level could not be won. Such a block stops going out before it is pushed.
+    const float turn = rb.mass > 0 ? force / rb.mass * gc::Time::fixedDeltaTime() : 0;
+    gc::Vec3 v = rb.velocity();
+    if (turnBack && v.x * turn < 0 && std::fabs(v.x) >= std::fabs(turn)) {
+        v.x = 0;
+        rb.SetVelocity(v);
     }
+    rb.AddForce({force, 0, 0});
 }
 
 void Land(gc::RigidBody& rb, float jumpForce, float torqueFactor, gc::Vec3 force) {

@@ -49,9 +49,10 @@ void SetLabelColor(const gc::Ref<gc::TextLabel3D>& label, gc::Color c);
 void ReachCannon(gc::Behaviour& block, gc::Collider& cannon);
 
 // Pushes a block back towards the middle: -rightSpeed on the +x side, +lefttSpeed otherwise
-// (x = 0 counts as the left). A null log writes nothing.
+// (x = 0 counts as the left). With turnBack, a block going out too fast for that push to turn
+// it stops going out first. A null log writes nothing.
 void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int lefttSpeed,
-              const char* rightLog, const char* leftLog);
+              const char* rightLog, const char* leftLog, bool turnBack = true);
 
 // Landing: asks for a camera shake (when the scene has one), bounces up with jumpForce losing any z motion, damps the
 // spin by torqueFactor x angular velocity and gives the block its sideways force.

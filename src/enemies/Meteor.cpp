@@ -42,7 +42,8 @@ void Meteor::OnTriggerEntry(gc::Collider& other) {
 void Meteor::WallPush() {
     const PlayerManager* pm = block::Vehicle();
     const size_t n = pm ? pm->pixelSize.size() : 0;
-    block::WallPush(*transform(), *rb, rightSpeed, lefttSpeed, "Right", "Left");
+    // The extra forces below are part of what turns the meteor: it keeps the plain push.
+    block::WallPush(*transform(), *rb, rightSpeed, lefttSpeed, "Right", "Left", false);
     const float towardsMiddle = transform()->position().x > 0 ? -kWallExtra : kWallExtra;
     if (n < static_cast<size_t>(kHarderBelow)) rb->AddForce({towardsMiddle, 0, 0});
     if (n <= static_cast<size_t>(kHardestAtMost)) rb->AddForce({towardsMiddle, 0, 0});

@@ -31,6 +31,30 @@ TEST_F(EnemyContact, WallsPushTowardsTheMiddleWithTheContinuousForceRule) {
     }
 }
 
+TEST_F(EnemyContact, ABlockLeavingTooFastForItsPushStillTurnsBack) {
+    // The wall is only a trigger: a block the push could not turn went through it and fell for
+    // ever. Mass 2: the push is worth 3 on the right and 2.5 on the left.
+    const struct {
+        float x, vx, after;
+    } cases[] = {
+        {3, 10, -3},        // going out fast: stopped, then pushed
+        {-3, -2.5f, 2.5f},  // exactly as fast as the push: it would stand in the wall
+        {-3, -1, 1.5f},     // slow enough: the push alone turns it
+        {3, -5, -8},        // already coming back: pushed on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vx);
+        auto* b = NewBlock<EnemyManager>(40, {c.x, 10, 0});
+        b->rb->mass = 2;
+        Frames(1);
+        b->rb->SetVelocity({c.vx, 4, 0});
+        Enter(*b, *Other("wall"));
+        Frames(1);
+        EXPECT_NEAR(b->rb->velocity().x, c.after, 1e-4f);
+        engine.Destroy(b->gameObject());
+    }
+}
+
 TEST_F(EnemyContact, LandingBouncesShakesTheCameraAndDrops_Z) {
     auto* b = NewBlock<EnemyManager>(40);
     b->rb->mass = 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/render/GlState.h"
 #include "platform/render/MeshGeometry.h"
@@ -10,7 +11,8 @@
 namespace gc::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// The vertex and instance attributes both mesh programs read, in the layout the VAO sets up.
+constexpr const char* kMeshInputs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -20,7 +22,9 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in float iEmissive;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+)";
+
+const std::string kVertex = std::string(kMeshInputs) + R"(out vec3 vWorld;
 out vec3 vNormal;
 flat out vec4 vColor;
 flat out float vEmissive;
@@ -70,17 +74,7 @@ void main() {
 // are the same over a face, so the vertex shader works them out once (flat varyings) and the
 // fragment shader only does what depends on the view: the specular and the rim. Same lighting as
 // above, term for term, at about half the work per pixel.
-const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in float iEmissive;
-uniform mat4 uViewProj;
-uniform vec3 uLightDir;   // towards the light
+const std::string kFlatVertex = std::string(kMeshInputs) + R"(uniform vec3 uLightDir;   // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vWorld;
@@ -173,8 +167,8 @@ float Det3(const Mat4& m) {
 }  // namespace
 
 bool MeshPass::Init() {
-    if (!programs_[0].program.Build("mesh", kVertex, kFragment) ||
-        !programs_[1].program.Build("mesh (flat faces)", kFlatVertex, kFlatFragment))
+    if (!programs_[0].program.Build("mesh", kVertex.c_str(), kFragment) ||
+        !programs_[1].program.Build("mesh (flat faces)", kFlatVertex.c_str(), kFlatFragment))
         return false;
     for (Program& p : programs_) {
         p.uViewProj = p.program.Uniform("uViewProj");

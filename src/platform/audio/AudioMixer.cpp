@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace gc {
@@ -103,7 +104,31 @@ void AudioMixer::Mix(float* out, int frames) {
         }
     }
     const float master = master_.load(std::memory_order_relaxed);
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i] * master, -1.f, 1.f);
+    for (int f = 0; f < frames; ++f) {
+        float& l = out[2 * f];
+        float& r = out[2 * f + 1];
+        l *= master;
+        r *= master;
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        if (peak >= envelope_) {
+            envelope_ = peak;
+            hold_ = kHoldSamples;
+        } else if (hold_ > 0) {
+            --hold_;
+        } else {
+            envelope_ *= kRelease;
+        }
+        if (envelope_ <= kKnee) {
+            envelope_ = 0.f;  // levels under the knee need no memory, and decay stays out of denormals
+            continue;
+        }
+        // Soft knee: the held level x maps to kKnee + (1 - kKnee) * y / (1 + y) with
+        // y = (x - kKnee) / (1 - kKnee), slope 1 at the knee and below 1 for any x.
+        const float y = (envelope_ - kKnee) / (1.f - kKnee);
+        const float gain = (kKnee + (1.f - kKnee) * y / (1.f + y)) / envelope_;
+        l = std::clamp(l * gain, -1.f, 1.f);
+        r = std::clamp(r * gain, -1.f, 1.f);
+    }
 }
 
 }  // namespace gc

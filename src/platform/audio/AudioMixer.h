@@ -28,8 +28,16 @@ public:
     void SetMasterVolume(float volume);
     float MasterVolume() const { return master_.load(std::memory_order_relaxed); }
 
-    // Writes `frames` interleaved L/R samples, clamped to -1..1.
+    // Writes `frames` interleaved L/R samples within -1..1. A limiter on the sum keeps busy
+    // moments under full scale: below kKnee the mix passes untouched; above it the gain drops
+    // at once to what the loudest sample needs, holds, then recovers over about a third of a
+    // second. Per sample and in plain float arithmetic, so the output does not depend on how
+    // the samples are split into calls and is the same on every platform.
     void Mix(float* stereoOut, int frames);
+
+    static constexpr float kKnee = 0.6f;
+    static constexpr int kHoldSamples = 480;            // 10 ms at 48 kHz
+    static constexpr float kRelease = 0.99979169f;      // per sample: a 0.1 s time constant
 
     // A second mixer that is told of every Play, Stop and volume change from now on, so a
     // recording can mix the same sounds on a clock of its own, apart from the sound device.
@@ -53,6 +61,10 @@ private:
     int nextId_ = 1;
     unsigned startCounter_ = 0;
     std::atomic<float> master_{1.f};
+    // Limiter state, only touched by Mix: the held peak level (0 while at or below the knee)
+    // and the samples left before it starts to fall.
+    float envelope_ = 0.f;
+    int hold_ = 0;
     AudioMixer* capture_ = nullptr;  // guarded by mutex_
 };
 

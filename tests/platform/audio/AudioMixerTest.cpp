@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -59,15 +61,74 @@ TEST(AudioMixer, OneShotsEndAndLoopsWrap) {
     EXPECT_TRUE(m.IsPlaying(looped));
 }
 
-TEST(AudioMixer, SumIsClampedToFullScale) {
-    AudioMixer m;
-    m.Play(Constant(0.8f, 100), 1.f, false);
-    m.Play(Constant(0.7f, 100), 1.f, false);
-    for (float s : Mixed(m, 4)) EXPECT_FLOAT_EQ(s, 1.f);
-    m.StopAll();
-    m.Play(Constant(-0.9f, 100), 1.f, false);
-    m.Play(Constant(-0.9f, 100), 1.f, false);
-    for (float s : Mixed(m, 4)) EXPECT_FLOAT_EQ(s, -1.f);
+AudioClip Tone(float amplitude, double hz, double phase, size_t length) {
+    std::vector<float> s(length);
+    for (size_t i = 0; i < length; ++i)
+        s[i] = static_cast<float>(amplitude * std::sin(phase + 2.0 * M_PI * hz * static_cast<double>(i) / 48000.0));
+    return std::make_shared<const std::vector<float>>(std::move(s));
+}
+
+// Mixed in uneven slices, as a sound device asks for them.
+std::vector<float> MixedInSlices(AudioMixer& m, int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    const int slices[] = {1, 7, 480, 93, 1024, 5};
+    for (int done = 0, i = 0; done < frames; ++i) {
+        const int n = std::min(slices[i % 6], frames - done);
+        m.Mix(out.data() + 2 * done, n);
+        done += n;
+    }
+    return out;
+}
+
+TEST(AudioMixer, TheLimiterKeepsBurstsUnderFullScaleAndLeavesQuietSoundsAlone) {
+    constexpr int kBurst = 9600, kTail = 48000;  // 0.2 s of burst, then a second of the quiet voice
+    struct Case {
+        const char* name;
+        int loudVoices;
+        float loudAmplitude;
+        float master;
+    };
+    const Case cases[] = {
+        {"one quiet voice", 0, 0.f, 1.f},
+        {"two voices just over full scale", 2, 0.55f, 1.f},
+        {"a full volley", AudioMixer::kMaxVoices - 1, 0.9f, 1.f},
+        {"a full volley at half volume", AudioMixer::kMaxVoices - 1, 0.9f, 0.5f},
+    };
+    const AudioClip quiet = Tone(0.3f, 440.0, 0.0, kBurst + kTail);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioMixer whole, sliced;
+        for (AudioMixer* m : {&whole, &sliced}) {
+            m->SetMasterVolume(c.master);
+            m->Play(quiet, 1.f, false);
+            for (int v = 1; v < c.loudVoices; ++v)
+                m->Play(Tone(c.loudAmplitude, 60.0 + 37.0 * v, 0.7 * v, kBurst), 1.f, false);
+            if (c.loudVoices > 0) m->Play(Tone(c.loudAmplitude, 55.0, 0.0, kBurst), 1.f, false);
+        }
+        const auto out = Mixed(whole, kBurst + kTail);
+        EXPECT_EQ(out, MixedInSlices(sliced, kBurst + kTail)) << "the output must not depend on the slicing";
+
+        float loudest = 0.f;
+        int flatRun = 0, longestFlatRun = 0;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            loudest = std::max(loudest, std::fabs(out[i]));
+            flatRun = i >= 2 && std::fabs(out[i]) > 0.9f && out[i] == out[i - 2] ? flatRun + 1 : 0;
+            longestFlatRun = std::max(longestFlatRun, flatRun);
+        }
+        EXPECT_LE(loudest, 1.f);
+        EXPECT_EQ(longestFlatRun, 0) << "hard-clipped samples";
+
+        // The quiet voice alone, sample for sample, once the limiter has let go.
+        int firstUntouched = kBurst + kTail;
+        for (int f = kBurst + kTail - 1; f >= 0 && out[2 * f] == (*quiet)[f] * c.master; --f) firstUntouched = f;
+        if (c.loudVoices == 0) {
+            EXPECT_EQ(firstUntouched, 0);
+        } else {
+            EXPECT_GT(loudest, 0.8f) << "the limiter only takes what is over";
+            EXPECT_GT(firstUntouched, kBurst) << "the gain recovers slowly, not at once";
+            EXPECT_LT(firstUntouched, kBurst + kTail / 2) << "the gain recovers within half a second";
+        }
+    }
 }
 
 TEST(AudioMixer, AFullMixerGivesTheOldestVoiceToTheNewSound) {

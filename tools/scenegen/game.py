@@ -240,11 +240,9 @@ def ui_button(name, label_text, operation, size, pos, color, amin=(0.5, 0.5), fo
                kids=[obj("Label", comps=[stretch(), text(label_text, font, shadow=True)])] + list(kids))
 
 
-def coin_icon(name, size, pos, amin=(0.5, 0.5), active=True, scale=None, catches=True, drawn_at=1.0):
-    # drawn_at: the scale it is mostly seen at; an outline is drawn in canvas units, unscaled.
+def coin_icon(name, size, pos, amin=(0.5, 0.5), active=True, scale=None, catches=True):
     return obj(name, active=active, scale=scale, comps=[rect(amin, amin, pos, (size, size)),
-                                                        image("#ffd54f", circle=True, outlineColor="#e0a100",
-                                                              outlineWidth=size * 0.09 * drawn_at,
+                                                        image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=size * 0.09,
                                                               **({} if catches else {"raycastTarget": False}))],
                kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-size * 0.12, size * 0.12), (size * 0.3, size * 0.3)),
                                          image("#fff8e1", circle=True, raycastTarget=False)])])
@@ -323,7 +321,7 @@ def ui():
     rewards = [obj(f"Home{i}", pos=(x, 0, 0), comps=[rect(size=(10, 10))]) for i, x in enumerate(xs)]
     rewards += [obj(f"Slot{i}", pos=(x, 0, 0), comps=[rect(size=(70, 70)), image("#ffe0b2", circle=True, raycastTarget=False)])
                 for i, x in enumerate(xs)]
-    rewards += [coin_icon(f"Coin{i}", 400, (0, 0), scale=0, drawn_at=0.2) for i in range(8)]
+    rewards += [coin_icon(f"Coin{i}", 400, (0, 0), scale=0) for i in range(8)]
     for i, x in enumerate(xs):
         rewards[16 + i]["position"] = [x, 0, 0]
     row = lambda name, y, icon, caption, count, color: obj(name, comps=[
@@ -339,7 +337,7 @@ def ui():
             obj("LevelNumber", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (600, 60)), text("LEVEL 1", 46, NAVY),
                                       comp("LevelLabel")]),
             obj("CoinCounter", pos=(0, 330, 0), scale=0.23, comps=[rect(size=(400, 400)),
-                                                                image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=9)],
+                                                                image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
                 kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),
             obj("CoinCounterText", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 248), (300, 70)), text("0", 52, "#ff9800", shadow=True)]),
             row("BlocksRow", 140, obj("Icon", comps=[rect((0, 0.5), (0, 0.5), (70, 0), (70, 70)), image("#42a5f5", cornerRadius=12)]),

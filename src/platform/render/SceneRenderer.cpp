@@ -125,9 +125,12 @@ void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
             cmd.rect.fill = static_cast<render::FillMethod>(img->fillMethod);
             cmd.rect.fillAmount = img->fillAmount();
             cmd.rect.fillOrigin = img->fillOrigin;
-            cmd.rect.cornerRadius = img->cornerRadius * scale * sx;
+            // Outline and corners shrink and grow with the element, by its smaller axis.
+            const Vec2 k = r->WorldScale();
+            const float shape = std::min(std::fabs(k.x), std::fabs(k.y)) * scale * sx;
+            cmd.rect.cornerRadius = img->cornerRadius * shape;
             cmd.rect.outline = img->outlineColor;
-            cmd.rect.outlineWidth = img->outlineWidth * scale * sx;
+            cmd.rect.outlineWidth = img->outlineWidth * shape;
             frame_.ui.push_back(cmd);
         }
         if (auto* txt = o->GetComponent<UiText>(); txt && txt->enabled() && !txt->text.empty()) {

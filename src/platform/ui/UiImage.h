@@ -16,10 +16,10 @@ public:
     FillMethod fillMethod = FillMethod::None;
     int fillOrigin = 0;
     bool raycastTarget = true;  // catches pointer presses (and hides what lies under it)
-    float cornerRadius = 0;     // canvas units
+    float cornerRadius = 0;     // canvas units, scaled with the element like its size
     bool circle = false;        // a disc inscribed in the rect; presses hit only the disc
     Color outlineColor = Color::Clear();
-    float outlineWidth = 0;     // canvas units, inside the edge
+    float outlineWidth = 0;     // canvas units, inside the edge, scaled like cornerRadius
 
     void Fields(FieldVisitor& v) override;
     void OnCreate() override { SetFillAmount(fillAmount_); }  // scene files write the field directly

@@ -73,6 +73,19 @@ Rect UiRect::WorldRect() const {
     return Rect::MinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
 }
 
+Vec2 UiRect::WorldScale() const {
+    Vec2 scale{1, 1};
+    for (const GameObject* o = gameObject(); o && !o->GetComponent<Canvas>();) {
+        if (o->GetComponent<UiRect>()) {
+            Vec3 s = o->transform().localScale();
+            scale = Vec2{scale.x * s.x, scale.y * s.y};
+        }
+        Transform* p = o->transform().parent();
+        o = p ? p->gameObject() : nullptr;
+    }
+    return scale;
+}
+
 Rect UiRect::ScreenRect() const {
     Canvas* c = canvas();
     float s;

@@ -36,6 +36,9 @@ public:
     Rect WorldRect() const;
     // The same in window pixels (origin bottom-left), as input positions are given.
     Rect ScreenRect() const;
+    // The product of the transform scales (x, y) of it and its UI ancestors: what WorldRect
+    // applies to the element's size, for lengths drawn inside it such as outlines.
+    Vec2 WorldScale() const;
     // The element's own unscaled rect inside a parent rect of the given size and origin.
     Rect LayoutIn(const Rect& parent) const;
     // The nearest canvas at or above the element; null when it is not under one.

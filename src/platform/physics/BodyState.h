@@ -17,7 +17,11 @@ struct BodyState {
     std::vector<Collider*> followers;  // triggers that follow the body with their own objects
     std::vector<std::unique_ptr<btConvexShape>> retired;  // still in the compound until rebuilt
     bool compoundDirty = true;
-    bool inWorld = false;
+    bool inWorld = false;  // in Bullet's world
+    // Stepped by the world itself, outside Bullet: a dynamic body that can meet nothing in
+    // Bullet's world (PhysicsWorld::StepFreeBodies). Exactly one of the two while registered.
+    bool free = false;
+    bool stepped() const { return inWorld || free; }
 
     // Settings as last given to Bullet, to notice changed fields.
     float mass = -1;

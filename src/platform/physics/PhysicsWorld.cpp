@@ -293,19 +293,76 @@ void PhysicsWorld::Detach(Collider& c) {
 
 // ---------------------------------------------------------------- bodies
 
+bool PhysicsWorld::CanStayOut(const BodyState& s) const {
+    // Nothing in Bullet's world may pair with it: every tag there is one it ignores.
+    return !s.kinematic && s.proxy.groupBit && !residentUngrouped_ && !(residentBits_ & ~s.proxy.ignores);
+}
+
 void PhysicsWorld::AddToBullet(RigidBody& b) {
     BodyState& s = *b.state_;
-    if (s.inWorld) return;
-    bt_->world.addRigidBody(s.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    bool out = CanStayOut(s);
+    if (out && s.inWorld) RemoveFromBullet(b);
+    if (!out) s.free = false;
+    if (s.stepped()) return;
     s.body->forceActivationState(DISABLE_DEACTIVATION);
+    if (out) {
+        s.free = true;
+        return;
+    }
+    bt_->world.addRigidBody(s.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     s.inWorld = true;
 }
 
 void PhysicsWorld::RemoveFromBullet(RigidBody& b) {
     BodyState& s = *b.state_;
+    s.free = false;
     if (!s.inWorld) return;
     bt_->world.removeRigidBody(s.body.get());
     s.inWorld = false;
+}
+
+void PhysicsWorld::FindResidents() {
+    // What will be in Bullet's world this step, by tag group (bodies count whether in it or not).
+    residentBits_ = 0;
+    residentUngrouped_ = false;
+    auto add = [&](const PhysicsProxy& p) {
+        residentBits_ |= p.groupBit;
+        if (!p.groupBit) residentUngrouped_ = true;
+    };
+    for (Collider* c : colliders_) {
+        ColliderState& s = *c->state_;
+        if (!s.object && !s.swarm) continue;
+        RefreshGroup(s.proxy, c->gameObject()->tag(), s.tag, s.groupVersion);
+        if (!SwarmWanted(s)) add(s.proxy);  // PushColliders moves it in or out of the swarm
+    }
+    for (RigidBody* b : bodies_) {
+        BodyState& s = *b->state_;
+        RefreshGroup(s.proxy, b->gameObject()->tag(), s.tag, s.groupVersion);
+        add(s.proxy);
+    }
+}
+
+void PhysicsWorld::StepFreeBodies(float dt) {
+    // One step of Bullet's own for a body that touches nothing, in its order and arithmetic:
+    // gravity joins the forces, damping, the solver's velocity update (with no correction),
+    // then the transform integrated from the new velocities. Results are bit-identical.
+    const btVector3 none(0, 0, 0);
+    for (RigidBody* b : bodies_) {
+        BodyState& s = *b->state_;
+        if (!s.free) continue;
+        btRigidBody& rb = *s.body;
+        rb.applyGravity();
+        rb.applyDamping(dt);
+        btVector3 linear = rb.getTotalForce() * rb.getInvMass() * dt;
+        btVector3 angular = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
+        rb.setLinearVelocity(rb.getLinearVelocity() + none + linear);
+        rb.setAngularVelocity(rb.getAngularVelocity() + none + angular);
+        rb.setHitFraction(1);
+        btTransform next;
+        rb.predictIntegratedTransform(dt, next);
+        rb.proceedToTransform(next);
+        rb.clearForces();
+    }
 }
 
 void PhysicsWorld::Rebuild(RigidBody& b) {
@@ -472,8 +529,7 @@ void PhysicsWorld::RefreshShape(Collider& c, Vec3 halfExtents) {
 void PhysicsWorld::PushColliders(std::vector<Sweep>& sweeps) {
     for (Collider* c : colliders_) {
         ColliderState& s = *c->state_;
-        if (!s.object && !s.swarm) continue;
-        RefreshGroup(s.proxy, c->gameObject()->tag(), s.tag, s.groupVersion);
+        if (!s.object && !s.swarm) continue;  // groups refreshed by FindResidents
         if (SwarmWanted(s) != s.swarm) {  // its tag, or what the tag ignores, changed
             RigidBody* body = s.body;
             Detach(*c);
@@ -535,7 +591,6 @@ void PhysicsWorld::PushBodies(std::vector<Sweep>& sweeps, float dt) {
             if (moved) s.compound->recalculateLocalAabb();
         }
         ApplySettings(*b, dt);
-        RefreshGroup(s.proxy, b->gameObject()->tag(), s.tag, s.groupVersion);
         btRigidBody& rb = *s.body;
         if (s.kinematic) {
             // Bullet derives the kinematic velocity from the last pose to this one.
@@ -560,7 +615,8 @@ void PhysicsWorld::PushBodies(std::vector<Sweep>& sweeps, float dt) {
 
         const btTransform& now = rb.getWorldTransform();
         float moved = (now.getOrigin() - s.previous.getOrigin()).length();
-        if (s.hasPrevious && !s.solids.empty() && moved > s.minHalfExtent && moved <= kMaxSweep) {
+        // A body outside Bullet meets nothing a sweep through Bullet's world could find.
+        if (s.inWorld && s.hasPrevious && !s.solids.empty() && moved > s.minHalfExtent && moved <= kMaxSweep) {
             for (Collider* c : s.solids) {
                 ColliderState& cs = *c->state_;
                 sweeps.push_back({c, s.previous * cs.local, now * cs.local, &rb, &s.proxy});
@@ -645,7 +701,7 @@ void PhysicsWorld::RunSweeps(std::vector<Sweep>& sweeps) {
 void PhysicsWorld::ReadBack() {
     for (RigidBody* b : bodies_) {
         BodyState& s = *b->state_;
-        if (!s.inWorld || s.kinematic) continue;
+        if (!s.stepped() || s.kinematic) continue;
         const btTransform& pose = s.body->getWorldTransform();
         Transform& t = *b->transform();
         t.SetPosition(FromBt(pose.getOrigin()));
@@ -726,6 +782,12 @@ float PhysicsWorld::RaycastSolid(Vec3 from, Vec3 direction, float maxDistance, c
     SolidRay ray(a, b);
     ray.ignore = ignore;
     bt_->world.rayTest(a, b, ray);
+    btTransform rayFrom(btMatrix3x3::getIdentity(), a), rayTo(btMatrix3x3::getIdentity(), b);
+    for (RigidBody* body : bodies_) {  // bodies outside Bullet are solid too
+        BodyState& s = *body->state_;
+        if (!s.free || body == ignore || s.solids.empty()) continue;
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, s.body.get(), s.compound.get(), s.body->getWorldTransform(), ray);
+    }
     return ray.hasHit() ? ray.m_closestHitFraction * maxDistance : -1.0f;
 }
 
@@ -741,12 +803,14 @@ void PhysicsWorld::UpdateWheels() {
 
 void PhysicsWorld::OnFixedStep(Engine& engine, float dt) {
     ResolveAttachments();
+    FindResidents();
     std::vector<Sweep>& sweeps = sweeps_;
     sweeps.clear();
     PushBodies(sweeps, dt);      // kinematic poses, teleports, settings, queued forces
     PushColliders(sweeps);       // static and script-moved colliders, triggers following bodies
     RunSweeps(sweeps);           // fast movers: what they passed through counts as touched
     bt_->world.stepSimulation(dt, 0);  // exactly one step of dt
+    StepFreeBodies(dt);
     ReadBack();
     UpdateWheels();
     CollectManifolds();

@@ -25,6 +25,7 @@ namespace gc {
 class Collider;
 class RigidBody;
 class WheelCollider;
+struct BodyState;
 struct BulletWorld;
 struct ColliderState;
 struct PhysicsProxy;
@@ -73,7 +74,10 @@ private:
     void ResolveAttachments();
     void Attach(Collider& c, RigidBody* body);
     void Detach(Collider& c);
-    void AddToBullet(RigidBody& b);
+    void AddToBullet(RigidBody& b);  // or, when it can meet nothing there, steps it itself
+    bool CanStayOut(const BodyState& s) const;
+    void FindResidents();
+    void StepFreeBodies(float dt);
     void RemoveFromBullet(RigidBody& b);
     void Rebuild(RigidBody& b);
     void ApplySettings(RigidBody& b, float dt);
@@ -121,6 +125,8 @@ private:
     std::vector<std::string> groupTags_;
     std::vector<uint64_t> groupIgnores_;
     uint64_t groupVersion_ = 0;
+    uint64_t residentBits_ = 0;      // tag groups of what is in Bullet's world this step
+    bool residentUngrouped_ = false;  // and whether any of it is in no group
 };
 
 }  // namespace gc

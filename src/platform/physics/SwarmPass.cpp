@@ -42,7 +42,7 @@ void PhysicsWorld::SwarmPass() {
     auto meets = [bits](const PhysicsProxy& p) { return (bits & ~p.ignores) != 0; };
     for (RigidBody* b : bodies_) {
         BodyState& bs = *b->state_;
-        if (!bs.inWorld || bs.solids.empty() || !meets(bs.proxy)) continue;
+        if (!bs.stepped() || bs.solids.empty() || !meets(bs.proxy)) continue;
         // The path this step: from the pose before it to the pose after it.
         const btTransform& now = bs.body->getWorldTransform();
         float moved = (now.getOrigin() - bs.previous.getOrigin()).length();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/data/FieldCopy.h"
@@ -228,8 +229,11 @@ std::vector<GameObject*> Engine::InstantiateScene(const std::vector<const GameOb
 
 void Engine::DestroyTemplate(GameObject* tmpl) {
     if (!tmpl) return;
-    // Its descendants may have been made as template roots and parented later.
-    PreOrder(*tmpl, [&](GameObject& g) { std::erase(templateRoots_, &g); });
+    // Its descendants may have been made as template roots and parented later. One pass over
+    // the list: a big template (pixel art) would make erasing object by object quadratic.
+    std::unordered_set<const GameObject*> tree;
+    PreOrder(*tmpl, [&](GameObject& g) { tree.insert(&g); });
+    std::erase_if(templateRoots_, [&](GameObject* g) { return tree.count(g) != 0; });
     DestroyTree(tmpl, true);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/data/SceneFile.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -67,11 +67,19 @@ bool ReadFile(const std::string& path, std::string& text, std::string* error) {
     auto size = std::filesystem::file_size(path, ec);
     if (ec) return SetError(error, path + ": cannot read: " + ec.message());
     if (size > kMaxFileBytes) return SetError(error, path + ": file larger than 64 MiB");
-    std::ifstream in(path, std::ios::binary);
+    // Plain stdio: a stream and a string stream per file cost more than reading the file.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) return SetError(error, path + ": cannot open");
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text.clear();
+    text.resize(static_cast<size_t>(size) + 1);
+    size_t got = 0;
+    for (;;) {  // the file may have grown since its size was read
+        got += std::fread(text.data() + got, 1, text.size() - got, in.get());
+        if (got < text.size() || text.size() > kMaxFileBytes) break;
+        text.resize(text.size() * 2);
+    }
+    if (std::ferror(in.get())) return SetError(error, path + ": cannot read");
+    text.resize(got);
     return true;
 }
 

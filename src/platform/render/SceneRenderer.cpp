@@ -36,10 +36,19 @@ void SceneRenderer::Install(Engine& engine, const std::string& assetDir) {
     });
     // Pixel-art cells: a box with a shared material per colour, so clones keep the colour.
     SetCellFactory(engine, [](GameObject& cell, Color color, bool) {
-        char name[32];
-        std::snprintf(name, sizeof name, "pixel-%02x%02x%02x%02x", static_cast<int>(color.r * 255 + 0.5f),
-                      static_cast<int>(color.g * 255 + 0.5f), static_cast<int>(color.b * 255 + 0.5f),
-                      static_cast<int>(color.a * 255 + 0.5f));
+        // "pixel-rrggbbaa", written by hand: a formatted print per cell was a tenth of a load.
+        std::string name = "pixel-";
+        for (float v : {color.r, color.g, color.b, color.a}) {
+            const int byte = static_cast<int>(v * 255 + 0.5f);
+            if (byte < 0 || byte > 255) {  // out of range: the printed form, as it always was
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "%02x", byte);
+                name += digits;
+                continue;
+            }
+            name += "0123456789abcdef"[byte >> 4];
+            name += "0123456789abcdef"[byte & 15];
+        }
         MaterialLibrary* lib = MaterialLibrary::Find();
         if (lib && !lib->Get(name)) lib->Add(name, color);
         auto* r = cell.AddComponent<MeshRenderer>();

@@ -62,13 +62,13 @@ Material& MaterialLibrary::Add(const std::string& name, Color color, float emiss
     }
     materials_.push_back(std::make_unique<Material>(name, color, emissive));
     engine_.objects().Add(materials_.back().get());
+    byName_.emplace(name, materials_.back().get());
     return *materials_.back();
 }
 
 Material* MaterialLibrary::Get(std::string_view name) const {
-    for (auto& m : materials_)
-        if (m->name == name) return m.get();
-    return nullptr;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 bool MaterialLibrary::LoadFile(const std::string& path, std::string* error) {

@@ -4,6 +4,7 @@
 // A colour is "#rrggbb", "#rrggbbaa" or an array of 3 or 4 numbers in 0..1. Each material is an
 // engine object, so Ref<Material> fields (asset references) can point at it. Construct it after
 // the engine and destroy it before: it registers itself as the MaterialLibrary service.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ public:
 private:
     Engine& engine_;
     std::vector<std::unique_ptr<Material>> materials_;
+    std::map<std::string, Material*, std::less<>> byName_;  // pixel art looks one up per cell
 };
 
 }  // namespace gc

@@ -4,13 +4,7 @@
 #include <cstring>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
-#include "platform/video/AvError.h"
+#include "platform/video/AvLibs.h"
 
 namespace gc {
 namespace {
@@ -42,13 +36,13 @@ struct VideoDecoder::State {
     bool drained = false;  // and it has given back everything
 
     ~State() {
-        sws_freeContext(sws);
-        av_frame_free(&rgba);
-        av_frame_free(&current);
-        av_frame_free(&ahead);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        Av().sws_freeContext(sws);
+        Av().av_frame_free(&rgba);
+        Av().av_frame_free(&current);
+        Av().av_frame_free(&ahead);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&codec);
+        Av().avformat_close_input(&format);
     }
 
     double Seconds(const AVFrame* f) const {
@@ -60,7 +54,7 @@ struct VideoDecoder::State {
     // Next frame from the decoder into `into`; false at the end of the stream or on an error.
     bool Decode(AVFrame* into) {
         while (!drained) {
-            int r = avcodec_receive_frame(codec, into);
+            int r = Av().avcodec_receive_frame(codec, into);
             if (r == 0) return true;
             if (r == AVERROR_EOF) {
                 drained = true;
@@ -74,14 +68,14 @@ struct VideoDecoder::State {
                 drained = true;
                 break;
             }
-            r = av_read_frame(format, packet);
+            r = Av().av_read_frame(format, packet);
             if (r < 0) {
-                avcodec_send_packet(codec, nullptr);
+                Av().avcodec_send_packet(codec, nullptr);
                 flushed = true;
                 continue;
             }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);  // a bad packet is skipped
-            av_packet_unref(packet);
+            if (packet->stream_index == stream) Av().avcodec_send_packet(codec, packet);  // a bad packet is skipped
+            Av().av_packet_unref(packet);
         }
         return false;
     }
@@ -89,10 +83,10 @@ struct VideoDecoder::State {
     bool Rewind(double seconds) {
         int64_t target = startPts + static_cast<int64_t>(std::max(0.0, seconds) / timeBase);
         hasCurrent = hasAhead = flushed = drained = false;
-        if (av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(format, stream, startPts, AVSEEK_FLAG_BACKWARD) < 0)
+        if (Av().av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+            Av().av_seek_frame(format, stream, startPts, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
-        avcodec_flush_buffers(codec);
+        Av().avcodec_flush_buffers(codec);
         return true;
     }
 };
@@ -102,21 +96,22 @@ VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open(const std::string& path, std::string* error) {
     Close();
-    av_log_set_level(AV_LOG_FATAL);  // failures are reported through `error`, not stderr noise
+    if (!LoadAv(error)) return false;
+    Av().av_log_set_level(AV_LOG_FATAL);  // failures are reported through `error`, not stderr noise
     auto s = std::make_unique<State>();
     s->path = path;
-    int r = avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
+    int r = Av().avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
     if (r < 0) return Fail(error, "video: cannot open " + path + ": " + AvError(r));
-    r = avformat_find_stream_info(s->format, nullptr);
+    r = Av().avformat_find_stream_info(s->format, nullptr);
     if (r < 0) return Fail(error, "video: cannot read " + path + ": " + AvError(r));
     const AVCodec* decoder = nullptr;
-    s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    s->stream = Av().av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (s->stream < 0 || !decoder) return Fail(error, "video: no playable video stream in " + path);
     AVStream* st = s->format->streams[s->stream];
-    s->codec = avcodec_alloc_context3(decoder);
-    if (!s->codec || avcodec_parameters_to_context(s->codec, st->codecpar) < 0)
+    s->codec = Av().avcodec_alloc_context3(decoder);
+    if (!s->codec || Av().avcodec_parameters_to_context(s->codec, st->codecpar) < 0)
         return Fail(error, "video: cannot set up the decoder for " + path);
-    r = avcodec_open2(s->codec, decoder, nullptr);
+    r = Av().avcodec_open2(s->codec, decoder, nullptr);
     if (r < 0) return Fail(error, "video: cannot open the decoder for " + path + ": " + AvError(r));
     if (s->codec->width <= 0 || s->codec->height <= 0) return Fail(error, "video: no picture size in " + path);
 
@@ -129,9 +124,9 @@ bool VideoDecoder::Open(const std::string& path, std::string* error) {
         s->duration = static_cast<double>(s->format->duration) / AV_TIME_BASE;
     if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0) s->frameRate = av_q2d(st->avg_frame_rate);
     else if (st->r_frame_rate.num > 0 && st->r_frame_rate.den > 0) s->frameRate = av_q2d(st->r_frame_rate);
-    s->packet = av_packet_alloc();
-    s->current = av_frame_alloc();
-    s->ahead = av_frame_alloc();
+    s->packet = Av().av_packet_alloc();
+    s->current = Av().av_frame_alloc();
+    s->ahead = Av().av_frame_alloc();
     if (!s->packet || !s->current || !s->ahead) return Fail(error, "video: out of memory");
     s_ = std::move(s);
     return true;
@@ -175,23 +170,23 @@ bool VideoDecoder::FrameAt(double seconds, std::vector<uint8_t>& rgba) {
 
     const AVFrame* f = st.current;
     const int w = st.codec->width, h = st.codec->height;
-    st.sws = sws_getCachedContext(st.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
+    st.sws = Av().sws_getCachedContext(st.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!st.sws) return false;
     // swscale's SIMD paths write past the end of a row when the width is not a multiple of
     // 16, so it scales into a padded buffer of its own and the rows are copied out.
     if (!st.rgba) {
-        st.rgba = av_frame_alloc();
+        st.rgba = Av().av_frame_alloc();
         if (!st.rgba) return false;
         st.rgba->format = AV_PIX_FMT_RGBA;
         st.rgba->width = w;
         st.rgba->height = h;
-        if (av_frame_get_buffer(st.rgba, 64) < 0) {
-            av_frame_free(&st.rgba);
+        if (Av().av_frame_get_buffer(st.rgba, 64) < 0) {
+            Av().av_frame_free(&st.rgba);
             return false;
         }
     }
-    sws_scale(st.sws, f->data, f->linesize, 0, f->height, st.rgba->data, st.rgba->linesize);
+    Av().sws_scale(st.sws, f->data, f->linesize, 0, f->height, st.rgba->data, st.rgba->linesize);
     const size_t row = static_cast<size_t>(w) * 4;
     rgba.resize(row * h);
     for (int y = 0; y < h; ++y)

@@ -9,14 +9,7 @@
 #include <thread>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
-#include "platform/video/AvError.h"
+#include "platform/video/AvLibs.h"
 
 namespace gc {
 namespace {
@@ -60,16 +53,16 @@ struct VideoEncoder::State {
     std::thread worker;
 
     ~State() {
-        sws_freeContext(sws);
-        av_frame_free(&picture);
-        av_frame_free(&rgba);
-        av_frame_free(&soundFrame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        Av().sws_freeContext(sws);
+        Av().av_frame_free(&picture);
+        Av().av_frame_free(&rgba);
+        Av().av_frame_free(&soundFrame);
+        Av().av_packet_free(&packet);
+        Av().avcodec_free_context(&video);
+        Av().avcodec_free_context(&audio);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) Av().avio_closep(&format->pb);
+            Av().avformat_free_context(format);
         }
     }
 
@@ -80,12 +73,12 @@ struct VideoEncoder::State {
     // Sends a frame (nullptr: flush) and writes every packet the codec gives back.
     void Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
         if (!error.empty()) return;
-        int r = avcodec_send_frame(codec, frame);
+        int r = Av().avcodec_send_frame(codec, frame);
         if (r < 0) return Fail(std::string("video: encoding failed: ") + AvError(r));
-        while ((r = avcodec_receive_packet(codec, packet)) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        while ((r = Av().avcodec_receive_packet(codec, packet)) == 0) {
+            Av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            r = av_interleaved_write_frame(format, packet);  // takes the packet's data
+            r = Av().av_interleaved_write_frame(format, packet);  // takes the packet's data
             if (r < 0) return Fail("video: cannot write " + settings.path + ": " + AvError(r));
         }
         if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) Fail(std::string("video: encoding failed: ") + AvError(r));
@@ -93,26 +86,26 @@ struct VideoEncoder::State {
 
     void Picture(const Item& item) {
         if (!rgba || rgba->width != item.w || rgba->height != item.h) {
-            av_frame_free(&rgba);
-            rgba = av_frame_alloc();
+            Av().av_frame_free(&rgba);
+            rgba = Av().av_frame_alloc();
             if (!rgba) return Fail("video: out of memory");
             rgba->format = AV_PIX_FMT_RGBA;
             rgba->width = item.w;
             rgba->height = item.h;
-            if (av_frame_get_buffer(rgba, 64) < 0) {
-                av_frame_free(&rgba);  // so the next picture tries again instead of writing nowhere
+            if (Av().av_frame_get_buffer(rgba, 64) < 0) {
+                Av().av_frame_free(&rgba);  // so the next picture tries again instead of writing nowhere
                 return Fail("video: out of memory");
             }
         }
         const size_t row = static_cast<size_t>(item.w) * 4;
         for (int y = 0; y < item.h; ++y)
             std::memcpy(rgba->data[0] + static_cast<ptrdiff_t>(rgba->linesize[0]) * y, item.rgba.data() + row * y, row);
-        sws = sws_getCachedContext(sws, item.w, item.h, AV_PIX_FMT_RGBA, video->width, video->height,
+        sws = Av().sws_getCachedContext(sws, item.w, item.h, AV_PIX_FMT_RGBA, video->width, video->height,
                                    AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!sws) return Fail("video: cannot convert pictures");
         // The codec may still hold the previous picture; writing goes to a fresh buffer then.
-        if (av_frame_make_writable(picture) < 0) return Fail("video: out of memory");
-        sws_scale(sws, rgba->data, rgba->linesize, 0, item.h, picture->data, picture->linesize);
+        if (Av().av_frame_make_writable(picture) < 0) return Fail("video: out of memory");
+        Av().sws_scale(sws, rgba->data, rgba->linesize, 0, item.h, picture->data, picture->linesize);
         havePicture = true;
         EncodePicture();
     }
@@ -126,7 +119,7 @@ struct VideoEncoder::State {
     void EncodeSound(int frames) {
         const int channels = 2;
         soundFrame->nb_samples = frames;
-        if (av_frame_make_writable(soundFrame) < 0) return Fail("video: out of memory");
+        if (Av().av_frame_make_writable(soundFrame) < 0) return Fail("video: out of memory");
         auto* left = reinterpret_cast<float*>(soundFrame->data[0]);
         auto* right = reinterpret_cast<float*>(soundFrame->data[1]);
         for (int i = 0; i < frames; ++i) {
@@ -160,10 +153,10 @@ struct VideoEncoder::State {
         }
         Encode(video, videoStream, nullptr);
         if (headerWritten) {
-            int r = av_write_trailer(format);
+            int r = Av().av_write_trailer(format);
             if (r < 0) Fail("video: cannot finish " + settings.path + ": " + AvError(r));
         }
-        int r = avio_closep(&format->pb);
+        int r = Av().avio_closep(&format->pb);
         if (r < 0) Fail("video: cannot write " + settings.path + ": " + AvError(r));
     }
 
@@ -200,10 +193,10 @@ struct VideoEncoder::State {
 
     bool OpenVideo(std::string* err) {
         const AVCodec* codec = nullptr;
-        if (settings.codec == VideoEncoderSettings::Codec::Best) codec = avcodec_find_encoder_by_name("libx264");
-        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (settings.codec == VideoEncoderSettings::Codec::Best) codec = Av().avcodec_find_encoder_by_name("libx264");
+        if (!codec) codec = Av().avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!codec) return Bad(err, "video: no H.264 or MPEG-4 encoder in this FFmpeg build");
-        video = avcodec_alloc_context3(codec);
+        video = Av().avcodec_alloc_context3(codec);
         if (!video) return Bad(err, "video: out of memory");
         video->width = settings.width;
         video->height = settings.height;
@@ -216,55 +209,55 @@ struct VideoEncoder::State {
         video->thread_count = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (codec->id == AV_CODEC_ID_H264) {
-            av_opt_set(video->priv_data, "preset", settings.compact ? "slow" : "faster", 0);
-            av_opt_set(video->priv_data, "crf", settings.compact ? "32" : "24", 0);
+            Av().av_opt_set(video->priv_data, "preset", settings.compact ? "slow" : "faster", 0);
+            Av().av_opt_set(video->priv_data, "crf", settings.compact ? "32" : "24", 0);
         } else {
             video->flags |= AV_CODEC_FLAG_QSCALE;
             video->global_quality = FF_QP2LAMBDA * (settings.compact ? 6 : 4);
         }
-        int r = avcodec_open2(video, codec, nullptr);
+        int r = Av().avcodec_open2(video, codec, nullptr);
         if (r < 0)
             return Bad(err, std::string("video: cannot open the ") + codec->name + " encoder at " +
                                 std::to_string(settings.width) + "x" + std::to_string(settings.height) + ", " +
                                 std::to_string(settings.fps) + " fps: " + AvError(r));
-        videoStream = avformat_new_stream(format, nullptr);
-        if (!videoStream || avcodec_parameters_from_context(videoStream->codecpar, video) < 0)
+        videoStream = Av().avformat_new_stream(format, nullptr);
+        if (!videoStream || Av().avcodec_parameters_from_context(videoStream->codecpar, video) < 0)
             return Bad(err, "video: cannot add the picture stream");
         videoStream->time_base = video->time_base;
         videoStream->avg_frame_rate = video->framerate;
-        picture = av_frame_alloc();
+        picture = Av().av_frame_alloc();
         if (!picture) return Bad(err, "video: out of memory");
         picture->format = AV_PIX_FMT_YUV420P;
         picture->width = settings.width;
         picture->height = settings.height;
-        if (av_frame_get_buffer(picture, 64) < 0) return Bad(err, "video: out of memory");
+        if (Av().av_frame_get_buffer(picture, 64) < 0) return Bad(err, "video: out of memory");
         return true;
     }
 
     bool OpenAudio(std::string* err) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* codec = Av().avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec) return Bad(err, "video: no AAC encoder in this FFmpeg build");
-        audio = avcodec_alloc_context3(codec);
+        audio = Av().avcodec_alloc_context3(codec);
         if (!audio) return Bad(err, "video: out of memory");
         audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
         audio->sample_rate = settings.soundRate;
-        av_channel_layout_default(&audio->ch_layout, 2);
+        Av().av_channel_layout_default(&audio->ch_layout, 2);
         audio->bit_rate = 96000;
         audio->time_base = AVRational{1, settings.soundRate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int r = avcodec_open2(audio, codec, nullptr);
+        int r = Av().avcodec_open2(audio, codec, nullptr);
         if (r < 0) return Bad(err, "video: cannot open the AAC encoder: " + AvError(r));
-        audioStream = avformat_new_stream(format, nullptr);
-        if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, audio) < 0)
+        audioStream = Av().avformat_new_stream(format, nullptr);
+        if (!audioStream || Av().avcodec_parameters_from_context(audioStream->codecpar, audio) < 0)
             return Bad(err, "video: cannot add the sound stream");
         audioStream->time_base = audio->time_base;
-        soundFrame = av_frame_alloc();
+        soundFrame = Av().av_frame_alloc();
         if (!soundFrame) return Bad(err, "video: out of memory");
         soundFrame->format = AV_SAMPLE_FMT_FLTP;
         soundFrame->sample_rate = settings.soundRate;
         soundFrame->nb_samples = audio->frame_size;
-        if (av_channel_layout_copy(&soundFrame->ch_layout, &audio->ch_layout) < 0 ||
-            av_frame_get_buffer(soundFrame, 0) < 0)
+        if (Av().av_channel_layout_copy(&soundFrame->ch_layout, &audio->ch_layout) < 0 ||
+            Av().av_frame_get_buffer(soundFrame, 0) < 0)
             return Bad(err, "video: out of memory");
         return true;
     }
@@ -281,27 +274,28 @@ VideoEncoder::~VideoEncoder() { Close(nullptr); }
 
 bool VideoEncoder::Open(const VideoEncoderSettings& settings, std::string* error) {
     Close(nullptr);
-    av_log_set_level(AV_LOG_FATAL);  // failures come back as one line, not codec chatter
+    if (!LoadAv(error)) return false;
+    Av().av_log_set_level(AV_LOG_FATAL);  // failures come back as one line, not codec chatter
     auto s = std::make_unique<State>();
     s->settings = settings;
     if (settings.width < 16 || settings.height < 16 || settings.fps < 1 || settings.fps > 240)
         return State::Bad(error, "video: cannot record " + std::to_string(settings.width) + "x" +
                                      std::to_string(settings.height) + " at " + std::to_string(settings.fps) + " fps");
     // Always MP4, whatever the name ends in: that is what players and sharing sites take.
-    int r = avformat_alloc_output_context2(&s->format, nullptr, "mp4", settings.path.c_str());
+    int r = Av().avformat_alloc_output_context2(&s->format, nullptr, "mp4", settings.path.c_str());
     if (r < 0 || !s->format) return State::Bad(error, "video: no MP4 writer: " + AvError(r));
     if (!s->OpenVideo(error)) return false;
     if (settings.soundRate > 0 && !s->OpenAudio(error)) return false;
-    s->packet = av_packet_alloc();
+    s->packet = Av().av_packet_alloc();
     if (!s->packet) return State::Bad(error, "video: out of memory");
-    r = avio_open(&s->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+    r = Av().avio_open(&s->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) return State::Bad(error, "video: cannot write " + settings.path + ": " + AvError(r));
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);  // the index up front: plays while it downloads
-    r = avformat_write_header(s->format, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "movflags", "+faststart", 0);  // the index up front: plays while it downloads
+    r = Av().avformat_write_header(s->format, &options);
+    Av().av_dict_free(&options);
     if (r < 0) {
-        avio_closep(&s->format->pb);
+        Av().avio_closep(&s->format->pb);
         std::remove(settings.path.c_str());
         return State::Bad(error, "video: cannot start " + settings.path + ": " + AvError(r));
     }
@@ -353,7 +347,7 @@ bool VideoEncoder::Close(std::string* error) {
     return false;
 }
 
-const char* VideoEncoder::codecName() const { return s_ && s_->video ? avcodec_get_name(s_->video->codec_id) : ""; }
+const char* VideoEncoder::codecName() const { return s_ && s_->video ? Av().avcodec_get_name(s_->video->codec_id) : ""; }
 
 int VideoEncoder::droppedPictures() const {
     if (!s_) return 0;

@@ -1,7 +1,10 @@
 #include "platform/video/VideoPlayer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,7 +25,7 @@ void VideoPlayer::Fields(FieldVisitor& v) {
 
 void VideoPlayer::OnActivated() {
     if (playOnAwake) Play();
-    else Prepare();  // opening a clip reads and decodes its start: do it with the scene's load
+    else Prepare();
 }
 
 std::string VideoPlayer::ClipPath() const {
@@ -41,12 +44,33 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::Prepare() {
     if (clip.empty()) return;
-    const std::string path = ClipPath();
-    if (decoder_ && openedPath_ == path) return;  // already open: FrameAt seeks back by itself
+    std::string path = ClipPath();
+    if (failed_ && openedPath_ == path) return;
+    // A file that is not there is reported now, as opening would; opening waits until needed.
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        pendingPath_ = std::move(path);
+        return;
+    }
+    Log::Error("video: cannot open " + path + ": " + std::strerror(errno));
+    openedPath_ = std::move(path);
+    failed_ = true;
+    length_ = 0;
+    if (decoder_) decoder_->Close();
+}
+
+void VideoPlayer::OpenIfDue() const {
+    if (pendingPath_.empty()) return;
+    const std::string path = std::move(pendingPath_);
+    pendingPath_.clear();
+    // Already open: FrameAt seeks back by itself. A clip that would not open is not tried again.
+    if (openedPath_ == path && (failed_ || (decoder_ && decoder_->IsOpen()))) return;
     if (!decoder_) decoder_ = std::make_unique<VideoDecoder>();
     openedPath_ = path;
     std::string error;
-    if (!decoder_->Open(path, &error)) Log::Error(error);
+    failed_ = !decoder_->Open(path, &error);
+    length_ = failed_ ? 0 : decoder_->Duration();
+    if (failed_) Log::Error(error);
 }
 
 void VideoPlayer::Stop() {
@@ -59,7 +83,10 @@ double VideoPlayer::SinceStart() const {
     return std::max(0.0, Engine::Current().time().time - startTime_);
 }
 
-double VideoPlayer::clipLength() const { return decoder_ && decoder_->IsOpen() ? decoder_->Duration() : 0; }
+double VideoPlayer::clipLength() const {
+    OpenIfDue();
+    return length_;
+}
 
 bool VideoPlayer::isPlaying() const {
     if (!started_) return false;
@@ -74,17 +101,25 @@ double VideoPlayer::time() const {
 }
 
 const std::vector<uint8_t>* VideoPlayer::FrameForDrawing(int& width, int& height) {
-    if (!started_ || !decoder_ || !decoder_->IsOpen()) return nullptr;
+    if (!started_) return nullptr;
+    OpenIfDue();
+    if (!decoder_ || (!decoder_->IsOpen() && !hasPicture_)) return nullptr;
     const long long frame = Engine::HasCurrent() ? Engine::Current().time().frameCount : 0;
     // A finished clip keeps its last picture; a playing one decodes once per frame.
-    if ((isPlaying() || !hasPicture_) && frame != decodedFrame_) {
+    if ((isPlaying() || !hasPicture_) && frame != decodedFrame_ && decoder_->IsOpen()) {
         decodedFrame_ = frame;
         ++decodes_;
-        if (decoder_->FrameAt(time(), rgba_)) hasPicture_ = true;
+        if (decoder_->FrameAt(time(), rgba_)) {
+            hasPicture_ = true;
+            width_ = decoder_->Width();
+            height_ = decoder_->Height();
+        }
+        // Its last picture is in rgba_: the decoder's buffers (and FFmpeg's pool) can go.
+        if (hasPicture_ && !isPlaying()) decoder_->Close();
     }
     if (!hasPicture_) return nullptr;
-    width = decoder_->Width();
-    height = decoder_->Height();
+    width = width_;
+    height = height_;
     return &rgba_;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/video/AvLibs.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace gc {
@@ -68,6 +69,16 @@ TEST(VideoDecoder, MissingAndGarbageFilesAreErrors) {
         EXPECT_FALSE(video.FrameAt(1.0, frame));
         EXPECT_EQ(video.Duration(), 0);
     }
+}
+
+// The libraries are opened at the first clip; without them there is one line saying which.
+TEST(AvLibraries, AMissingLibraryIsOneLineNamingIt) {
+    const AvLibs missing = LoadAvLibs("libavformat.so.0-not-installed", "libswscale.so.6");
+    EXPECT_EQ(missing.avformat_open_input, nullptr);
+    EXPECT_NE(missing.error.find("libavformat.so.0-not-installed"), std::string::npos) << missing.error;
+    EXPECT_EQ(missing.error.find('\n'), std::string::npos) << missing.error;
+    std::string error;
+    EXPECT_NE(LoadAv(&error), nullptr) << error;
 }
 
 }  // namespace

@@ -91,6 +91,27 @@ TEST_F(VideoPlayerTest, TheEndOfTheClipHoldsOrLoops) {
     }
 }
 
+TEST_F(VideoPlayerTest, AFinishedClipPlaysAgainFromItsStart) {
+    VideoPlayer* p = Player("intro.mp4");
+    holder->SetActive(true);
+    Run(6);
+    int w = 0, h = 0;
+    ASSERT_NE(p->FrameForDrawing(w, h), nullptr);
+    ASSERT_FALSE(p->isPlaying());
+    engine.Frame(kFrame);
+    p->Play();  // its decoder was let go at the end
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_NEAR(p->clipLength(), 5.5, 0.1);
+    const int decodes = p->decodeCount();
+    const std::vector<uint8_t>* picture = p->FrameForDrawing(w, h);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(p->decodeCount(), decodes + 1);
+    EXPECT_EQ(picture->size(), 540u * 960u * 4u);
+    Run(1);
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_NEAR(p->time(), 1.0, 1e-3);
+}
+
 TEST_F(VideoPlayerTest, AMissingClipLogsOnceAndShowsNothingWhileItsClockRuns) {
     Log::Clear();
     Log::SetEcho(false);

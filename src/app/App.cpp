@@ -74,7 +74,7 @@ struct App::State {
     AppRuntime runtime{engine};
     VideoRecording video;  // taps the runtime's sound, so it goes first
     Window window;
-    std::unique_ptr<Desktop> desktop;  // windowed runs only
+    std::unique_ptr<Desktop> desktop;  // windowed runs, and runs fed keys by a script or replay
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
 
@@ -100,6 +100,7 @@ struct App::State {
     std::optional<int> LoadScene();
     std::optional<int> ConnectInput();
     void PlanFrames();
+    void DesktopBeforeFrame();
     void WriteFrameOutputs();
     // The game's 9:16 picture: the window's without its bars, else the size asked for.
     Letterbox Picture() const { return windowed ? window.letterbox() : FitPortrait(opt.width, opt.height); }
@@ -236,6 +237,8 @@ std::optional<int> App::State::ConnectInput() {
                                  opt.autoplayTries, opt.autoplaySettle},
                                 opt.autoplayDumps);
     else if (windowed) feed = &window;
+    // Keys without a window: a script's and a replay's go through the desktop's own calls.
+    if (!desktop && (feed == &replay || feed == &script)) desktop = std::make_unique<Desktop>(engine, runtime);
     if (!opt.record.empty()) {
         recorder.Open(opt.record, opt.seed, opt.width, opt.height);
         recording = std::make_unique<RecordingFeed>(feed, &recorder);
@@ -278,6 +281,23 @@ std::optional<int> App::Start(int argc, char** argv) {
     return std::nullopt;
 }
 
+// Just before a frame, where the window's keys act: a script's keys of the frame before, a
+// replay's toggles for this frame; a recording notes everything the desktop did.
+void App::State::DesktopBeforeFrame() {
+    if (!desktop) return;
+    if (!opt.replay.empty()) {
+        const ReplayRecorder::Toggles t = replay.DesktopBefore(engine.time().frameCount);  // the frame's input index
+        for (int i = 0; i < t.mutes; ++i) desktop->ToggleMute();
+        for (int i = 0; i < t.pauses; ++i) desktop->TogglePause();
+    } else if (!opt.input.empty()) {
+        const InputScript::Keys k = script.TakeKeys();
+        for (int i = 0; i < k.mutes; ++i) desktop->ToggleMute();
+        for (int i = 0; i < k.pauses; ++i) desktop->TogglePause();
+    }
+    const Desktop::Actions done = desktop->TakeActions();
+    if (recording) recorder.NoteDesktop(done.pauses, done.mutes);
+}
+
 // The screenshot and the state dumps that belong to the frame just run.
 void App::State::WriteFrameOutputs() {
     std::string err;
@@ -315,6 +335,7 @@ bool App::Frame() {
         // A benchmark does the same work per frame however fast the machine is.
         if (s.opt.bench) dt = 1.0f / 60.0f;
     }
+    s.DesktopBeforeFrame();
     ++s.frame;
     bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
     s.runtime.SetDrawing(drawThisFrame);
@@ -349,7 +370,7 @@ int App::Stop() {
     if (s.dumpAtEnd) s.Report(s.runtime.DumpState(s.opt.dumpState, -1, &err), err);
     if (!s.opt.screenshot.empty() && !s.screenshotTaken)
         s.Report(s.runtime.SaveScreenshot(s.opt.screenshot, &err), err);
-    if (s.desktop) {  // where the window stood, for the next run
+    if (s.windowed && s.desktop) {  // where the window stood, for the next run
         WindowPlace p = s.window.place();
         s.runtime.Store(Desktop::kWindowKey, "string",
                         std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.width) + " " +

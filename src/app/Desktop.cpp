@@ -38,6 +38,7 @@ bool Desktop::TogglePause() {
         auto* b = o->GetComponent<UiButton>();
         if (b && b->enabled() && b->interactable && b->operation == kPauseOperation && o->activeInHierarchy()) {
             b->Click();
+            ++actions_.pauses;
             return true;
         }
     }
@@ -46,6 +47,7 @@ bool Desktop::TogglePause() {
 
 void Desktop::ToggleMute() {
     muted_ = !muted_;
+    ++actions_.mutes;
     runtime_.SetOutputSilenced(muted_);
     runtime_.Store(kMuteKey, "int", muted_ ? "1" : "0");
 }

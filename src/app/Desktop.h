@@ -3,6 +3,7 @@
 // operation, the app-wide mute (M, remembered in the data directory under kMuteKey, apart from
 // the game's sound button), and stepping away: while the window is unfocused or minimised no
 // frame runs and no sound plays, and coming back to a running level shows the pause screen.
+// What it did is counted for a recording, which replays it through the same calls.
 #include <string>
 
 #include "app/AppRuntime.h"
@@ -26,6 +27,17 @@ public:
     // While away, the app runs no frames.
     bool away() const { return away_; }
 
+    // The pause toggles (by key or by coming back) and mute toggles since the last call.
+    struct Actions {
+        int pauses = 0;
+        int mutes = 0;
+    };
+    Actions TakeActions() {
+        Actions a = actions_;
+        actions_ = {};
+        return a;
+    }
+
 private:
     bool LevelRunning() const;
     bool Paused() const;
@@ -33,6 +45,7 @@ private:
     AppRuntime& runtime_;
     bool muted_ = false;
     bool away_ = false;
+    Actions actions_;
 };
 
 }  // namespace gc

@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -109,6 +110,13 @@ bool InputScript::Parse(const std::vector<std::string>& lines, const std::string
             if (w.size() != 2) return bad(op + " takes an object path");
             c.path = w[1];
             c.op = op == "press" ? Op::Press : Op::Tap;
+        } else if (op == "key") {
+            const bool known = w.size() == 2 && (w[1] == "escape" || w[1] == "space" || w[1] == "enter" ||
+                                                 (w[1].size() == 1 && std::isalnum(static_cast<unsigned char>(w[1][0])) &&
+                                                  !std::isupper(static_cast<unsigned char>(w[1][0]))));
+            if (!known) return bad("key takes a key name: escape, space, enter, a letter or a digit");
+            c.path = w[1];
+            c.op = Op::Key;
         } else {
             return bad("unknown command '" + op + "'");
         }
@@ -142,6 +150,7 @@ void InputScript::Sample(long long frame, RawInput& raw) {
         releaseNext_ = false;
     }
     double now = Engine::HasCurrent() ? Engine::Current().time().time : 0;
+    raw.keyDown = false;
     while (next_ < commands_.size()) {
         if (waitUntilFrame_ >= 0 && frame < waitUntilFrame_) break;
         if (waitUntilTime_ >= 0 && now + 1e-6 < waitUntilTime_) break;
@@ -161,6 +170,11 @@ void InputScript::Sample(long long frame, RawInput& raw) {
             case Op::Up: held_ = false; break;
             case Op::FireDown: fire_ = true; break;
             case Op::FireUp: fire_ = false; break;
+            case Op::Key:
+                raw.keyDown = true;
+                if (c.path == "escape" || c.path == "p") ++keys_.pauses;
+                if (c.path == "m") ++keys_.mutes;
+                break;
             case Op::Press:
             case Op::Tap: {
                 Vec2 p;

@@ -6,6 +6,8 @@
 //   up               pointer up                   fire down | fire up   the "Fire1" button
 //   press PATH       pointer down at the centre of the UI element at object path PATH
 //   release          same as up                   tap PATH    press, one frame, release
+//   key NAME         a key pressed and let go: escape or p pause or resume, m mutes the app,
+//                    any key (a letter, a digit, space, enter) skips the intro
 // A .json file holds the same lines as {"script": ["down 50% 80%", "wait 30", ...]}.
 #include <cstddef>
 #include <functional>
@@ -30,9 +32,20 @@ public:
     void SetLocator(Locator l) { locate_ = std::move(l); }
     void Sample(long long frame, RawInput& raw) override;
     bool finished() const { return next_ >= commands_.size(); }
+    // The pause and mute keys pressed since the last call; the app acts on them before the
+    // next frame, as on a window's keys.
+    struct Keys {
+        int pauses = 0;
+        int mutes = 0;
+    };
+    Keys TakeKeys() {
+        Keys k = keys_;
+        keys_ = {};
+        return k;
+    }
 
 private:
-    enum class Op { WaitFrames, WaitSeconds, Down, Move, Up, FireDown, FireUp, Press, Tap };
+    enum class Op { WaitFrames, WaitSeconds, Down, Move, Up, FireDown, FireUp, Press, Tap, Key };
     struct Coord {
         float v = 0;
         bool percent = false;
@@ -55,6 +68,7 @@ private:
     bool held_ = false;
     bool fire_ = false;
     Vec2 pos_;
+    Keys keys_;
     Locator locate_;
 };
 

@@ -150,7 +150,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     auto* width = app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     auto* height = app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
-    app.add_option("--record", o.record, "Write every frame's input to this replay file")->check(kOutputFile);
+    app.add_option("--record", o.record, "Write every frame's input and keys to this replay file")->check(kOutputFile);
     app.add_option("--record-video", o.recordVideo, "Record the run as an MP4 clip (with its sound unless muted)")
         ->check(kOutputFile);
     app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));

@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,12 +23,18 @@ bool ReplayRecorder::Close(std::string* err) {
     std::string tmp = path_ + ".tmp";
     {
         std::ofstream f(tmp);
-        f << "gatecrash-replay 1 seed=" << seed_ << " width=" << w_ << " height=" << h_
+        f << "gatecrash-replay 2 seed=" << seed_ << " width=" << w_ << " height=" << h_
           << " frames=" << frames_.size() << "\n";
         char line[128];
-        for (const RawInput& r : frames_) {
-            std::snprintf(line, sizeof line, "%d %.9g %.9g %d\n", r.pointerHeld ? 1 : 0,
-                          r.pointerPosition.x, r.pointerPosition.y, r.fire1 ? 1 : 0);
+        for (const Frame& fr : frames_) {
+            const RawInput& r = fr.raw;
+            std::string keys = r.keyDown ? "k" : "";
+            // More toggles than a line may hold cannot come from keys pressed within one frame.
+            const int mutes = std::min<int>(fr.desktop.mutes, (ReplayFeed::kMaxKeysPerFrame - 1) / 2);
+            const int pauses = std::min<int>(fr.desktop.pauses, (ReplayFeed::kMaxKeysPerFrame - 1) / 2);
+            keys.append(static_cast<size_t>(mutes), 'm').append(static_cast<size_t>(pauses), 'p');
+            std::snprintf(line, sizeof line, "%d %.9g %.9g %d %s\n", r.pointerHeld ? 1 : 0,
+                          r.pointerPosition.x, r.pointerPosition.y, r.fire1 ? 1 : 0, keys.empty() ? "-" : keys.c_str());
             f << line;
         }
         if (!f) {
@@ -65,13 +72,30 @@ bool Finite(const std::string& word, float& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
+// "-", or 'k' at most once and any 'm' and 'p', at most kMaxKeysPerFrame letters.
+bool Keys(const std::string& word, bool& keyDown, ReplayRecorder::Toggles& toggles) {
+    keyDown = false;
+    toggles = {};
+    if (word == "-") return true;
+    if (word.empty() || word.size() > ReplayFeed::kMaxKeysPerFrame) return false;
+    for (char c : word) {
+        if (c == 'k' && !keyDown) keyDown = true;
+        else if (c == 'm') ++toggles.mutes;
+        else if (c == 'p') ++toggles.pauses;
+        else return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReplayFeed::Load(const std::string& path, std::string* err) {
     frames_.clear();
+    desktop_.clear();
     auto fail = [&](const std::string& why) {
         if (err) *err = EscapeControls("replay " + path + ": " + why);
         frames_.clear();
+        desktop_.clear();
         return false;
     };
     std::string text;
@@ -87,7 +111,7 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
         for (std::string w; in >> w;) words.push_back(w);
     }
     if (words.size() != 6 || words[0] != "gatecrash-replay") return fail("not a replay file (bad header)");
-    if (words[1] != "1") {
+    if (words[1] != "1" && words[1] != "2") {
         const bool number = words[1].size() < 10 && words[1].find_first_not_of("0123456789") == std::string::npos;
         return fail(number ? "made by another version (format " + words[1] + ")" : "not a replay file (bad header)");
     }
@@ -96,6 +120,8 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
     if (!HeaderNumber(words[3], "width", 64, 8192, w) || !HeaderNumber(words[4], "height", 64, 8192, h) ||
         !HeaderNumber(words[5], "frames", 0, kMaxFrames, n))
         return fail("bad header values");
+    const size_t columns = words[1] == "1" ? 4 : 5;
+    ReplayRecorder::Toggles toggles;
     std::string line;
     long long lineNo = 1;
     while (std::getline(f, line)) {
@@ -108,13 +134,16 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
         for (std::string t; in >> t;) p.push_back(t);
         RawInput r;
         float x = 0, y = 0;
-        if (p.size() != 4 || (p[0] != "0" && p[0] != "1") || (p[3] != "0" && p[3] != "1"))
+        if (p.size() != columns || (p[0] != "0" && p[0] != "1") || (p[3] != "0" && p[3] != "1"))
             return fail("line " + std::to_string(lineNo) + " is malformed");
         if (!Finite(p[1], x) || !Finite(p[2], y))
             return fail("line " + std::to_string(lineNo) + ": the position is not a finite number");
         r.pointerHeld = p[0] == "1";
         r.pointerPosition = {x, y};
         r.fire1 = p[3] == "1";
+        if (columns == 5 && !Keys(p[4], r.keyDown, toggles))
+            return fail("line " + std::to_string(lineNo) + ": bad keys column");
+        if (toggles.any()) desktop_.push_back({frames_.size(), toggles});
         frames_.push_back(r);
     }
     if (frames_.size() != n)
@@ -133,10 +162,19 @@ void ReplayFeed::Sample(long long frame, RawInput& raw) {
         raw.pointerHeld = r.pointerHeld;
         raw.pointerPosition = r.pointerPosition;
         raw.fire1 = r.fire1;
+        raw.keyDown = r.keyDown;
     } else {
         raw.pointerHeld = false;
         raw.fire1 = false;
+        raw.keyDown = false;
     }
+}
+
+ReplayRecorder::Toggles ReplayFeed::DesktopBefore(long long frame) const {
+    if (frame < 0) return {};
+    auto it = std::lower_bound(desktop_.begin(), desktop_.end(), static_cast<size_t>(frame),
+                               [](const auto& entry, size_t f) { return entry.first < f; });
+    return it != desktop_.end() && it->first == static_cast<size_t>(frame) ? it->second : ReplayRecorder::Toggles{};
 }
 
 }  // namespace gc

@@ -3,11 +3,15 @@
 // seed and the fixed headless frame a replay reproduces the run exactly.
 //
 // Format (text, one line per frame after the header):
-//   gatecrash-replay 1 seed=<seed> width=<w> height=<h> frames=<n>
-//   <held 0|1> <x> <y> <fire1 0|1>        x, y: pointer pixels, origin bottom-left, %.9g
+//   gatecrash-replay 2 seed=<seed> width=<w> height=<h> frames=<n>
+//   <held 0|1> <x> <y> <fire1 0|1> <keys>   x, y: pointer pixels, origin bottom-left, %.9g
+// keys: "-", or 'k' when a key went down in the frame, then an 'm' for every mute toggle and a
+// 'p' for every pause toggle the desktop made just before it. Format 1 files (no keys column,
+// written before keys were recorded) still load, with no keys.
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -16,17 +20,37 @@ namespace gc {
 
 class ReplayRecorder {
 public:
+    // The desktop's pause and mute toggles made before a frame.
+    struct Toggles {
+        int pauses = 0;
+        int mutes = 0;
+        bool any() const { return pauses > 0 || mutes > 0; }
+    };
+
     // Writes nothing yet: the command line has checked that the path can be written, and a run
     // refused at a later start step leaves no file behind.
     void Open(const std::string& path, unsigned long long seed, int w, int h);
-    void Add(const RawInput& raw) { frames_.push_back(raw); }
+    // The desktop's toggles made before the frame that is added next.
+    void NoteDesktop(int pauses, int mutes) {
+        pending_.pauses += pauses;
+        pending_.mutes += mutes;
+    }
+    void Add(const RawInput& raw) {
+        frames_.push_back({raw, pending_});
+        pending_ = {};
+    }
     bool Close(std::string* err);  // writes the file (atomically: a temp file, then rename)
 
 private:
+    struct Frame {
+        RawInput raw;
+        Toggles desktop;
+    };
     std::string path_;
     unsigned long long seed_ = 0;
     int w_ = 0, h_ = 0;
-    std::vector<RawInput> frames_;
+    std::vector<Frame> frames_;
+    Toggles pending_;
 };
 
 class ReplayFeed : public InputFeed {
@@ -34,8 +58,11 @@ public:
     // A recorded hour is about 5 MiB; a larger file (or a device) is refused rather than read.
     static constexpr std::size_t kMaxBytes = 64u << 20;
     static constexpr unsigned long long kMaxFrames = 100000000;
+    static constexpr std::size_t kMaxKeysPerFrame = 16;  // letters in one frame's keys column
     bool Load(const std::string& path, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
+    // The desktop's toggles to make just before frame `frame` runs (none past the end).
+    ReplayRecorder::Toggles DesktopBefore(long long frame) const;
     unsigned long long seed() const { return seed_; }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -45,6 +72,7 @@ private:
     unsigned long long seed_ = 0;
     int w_ = 540, h_ = 960;
     std::vector<RawInput> frames_;
+    std::vector<std::pair<size_t, ReplayRecorder::Toggles>> desktop_;  // by frame, only frames with any
 };
 
 // Passes another feed's input through and records it.

@@ -19,6 +19,8 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo) {
     WriteFile(dir + "/bad.replay", "not a replay\n");
     WriteFile(dir + "/truncated.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=3\n0 1 2 0\n");
     WriteFile(dir + "/other.replay", "gatecrash-replay 9 seed=1 width=540 height=960 frames=0\n");
+    WriteFile(dir + "/nokeys.replay", "gatecrash-replay 2 seed=1 width=540 height=960 frames=1\n0 1 2 0\n");
+    WriteFile(dir + "/keys.replay", "gatecrash-replay 2 seed=1 width=540 height=960 frames=1\n0 1 2 0 kpk\n");
     WriteFile(dir + "/bad.input", "down 50% 50%\nwiggle 3\n");
     const std::vector<Case> cases = {
         {{"--frames", "-3"}, "--frames"},
@@ -30,6 +32,8 @@ TEST(CommandLine, BadValuesGiveOneLineAndExitTwo) {
         {{"--replay", dir + "/bad.replay"}, "bad header"},
         {{"--replay", dir + "/truncated.replay"}, "truncated"},
         {{"--replay", dir + "/other.replay"}, "another version"},
+        {{"--replay", dir + "/nokeys.replay"}, "line 2 is malformed"},
+        {{"--replay", dir + "/keys.replay"}, "line 2: bad keys column"},
         {{"--input", dir + "/bad.input"}, "bad.input:2: unknown command"},
         {{"--set", "levelCount=5"}, "needs a type"},
         {{"--set", "levelCount=int:five"}, "not a valid int"},

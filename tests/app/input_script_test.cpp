@@ -102,6 +102,8 @@ TEST(InputScript, MalformedLinesAndUnknownElementsAreRefusedBeforeTheRun) {
         {{"wait soon"}, "test.input:1: bad wait"},
         {{"down 10%"}, "test.input:1: down takes a position X Y"},
         {{"fire sideways"}, "test.input:1: fire takes down or up"},
+        {{"key esc"}, "test.input:1: key takes a key name"},
+        {{"key M"}, "test.input:1: key takes a key name"},
         // A count no 64-bit frame number holds: refused before any cast.
         {{"wait 1e300"}, "test.input:1: wait is too long: 'wait 1e300'"},
         {{"wait 9223372036854775808"}, "test.input:1: wait is too long"},

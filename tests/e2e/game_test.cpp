@@ -1,6 +1,8 @@
 // The real game and its real scene files, headless, played through the input a finger gives.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/GameDump.h"
 #include "support/RunGame.h"
 
@@ -113,6 +115,48 @@ TEST(Game, AReplayReproducesARecordedRunExactly) {
     EXPECT_EQ(first.dump["objects"], replayed["objects"]);
     EXPECT_EQ(first.dump["log"], replayed["log"]);
     EXPECT_EQ(first.dump["frame"], replayed["frame"]);
+}
+
+// Keys as a window gives them: any key skips the intro, Escape pauses and P resumes, M mutes.
+// The replay plays them back; one in the format from before keys were recorded still loads and
+// plays, without them.
+TEST(Game, AReplayReproducesTheKeysOfTheRecordedRun) {
+    const std::string dir = TempDir("gatecrash-replay-keys");
+    WriteFile(dir + "/keys.txt", "wait 30\nkey a\nwait 200\ndown 50% 50%\nwait 1\nup\nwait 5\nfire down\nwait 30\n"
+                                 "key escape\nwait 30\nkey p\nwait 10\nkey m\nwait 30\nfire up\n");
+    const std::vector<long long> moments = {33, 280, 360};  // the loader, paused, resumed
+    auto run = [&](const std::string& name, std::vector<std::string> input) {
+        std::vector<std::string> args = {"--headless", "--data-dir", dir + "/" + name, "--dump-state",
+                                         dir + "/" + name + ".json"};
+        args.insert(args.end(), input.begin(), input.end());
+        for (long long f : moments) args.insert(args.end(), {"--dump-frame", std::to_string(f)});
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<nlohmann::json> dumps;
+        for (long long f : moments) dumps.push_back(LoadDump(dir + "/" + name + "-" + std::to_string(f) + ".json"));
+        return dumps;
+    };
+    const auto first = run("first", {"--input", dir + "/keys.txt", "--frames", "360", "--record", dir + "/run.replay"});
+    ASSERT_EQ(first.size(), moments.size());
+    EXPECT_TRUE(DumpObject(first[0], "Canvas/LoadingScreen")["activeSelf"].get<bool>()) << "the key skipped the intro";
+    EXPECT_EQ(first[1]["timeScale"], 0.0) << "Escape paused the level";
+    EXPECT_GT(first[2]["timeScale"].get<double>(), 0.0) << "P resumed it";
+
+    const auto replayed = run("replayed", {"--replay", dir + "/run.replay"});
+    for (size_t i = 0; i < moments.size(); ++i) {
+        SCOPED_TRACE(moments[i]);
+        for (const char* part : {"objects", "log", "frame", "time", "timeScale"}) EXPECT_EQ(first[i][part], replayed[i][part]) << part;
+    }
+
+    // The same run in format 1: four columns, no keys; the intro plays on.
+    std::string old;
+    std::istringstream lines(ReadFile(dir + "/run.replay"));
+    for (std::string line; std::getline(lines, line);)
+        old += old.empty() ? "gatecrash-replay 1" + line.substr(line.find(' ', 17)) + "\n" : line.substr(0, line.rfind(' ')) + "\n";
+    WriteFile(dir + "/old.replay", old);
+    const auto unkeyed = run("unkeyed", {"--replay", dir + "/old.replay"});
+    EXPECT_FALSE(DumpObject(unkeyed[0], "Canvas/LoadingScreen")["activeSelf"].get<bool>()) << "the intro plays on";
+    EXPECT_NE(first[1]["objects"], unkeyed[1]["objects"]);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ using namespace gc;
 namespace {
 bool Same(const RawInput& a, const RawInput& b) {
     auto eq = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-    return a.pointerHeld == b.pointerHeld && a.fire1 == b.fire1 && eq(a.pointerPosition.x, b.pointerPosition.x) &&
+    return a.pointerHeld == b.pointerHeld && a.fire1 == b.fire1 && a.keyDown == b.keyDown &&
+           eq(a.pointerPosition.x, b.pointerPosition.x) &&
            eq(a.pointerPosition.y, b.pointerPosition.y);
 }
 }  // namespace
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RawInput raw;
         feed.Sample(static_cast<long long>(f), raw);
         frames.push_back(raw);
+        const ReplayRecorder::Toggles t = feed.DesktopBefore(static_cast<long long>(f));
+        rec.NoteDesktop(t.pauses, t.mutes);
         rec.Add(raw);
     }
     fuzz::Check(rec.Close(&err), err);
@@ -47,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RawInput raw;
         back.Sample(static_cast<long long>(f), raw);
         fuzz::Check(Same(raw, frames[f]), "frame " + std::to_string(f) + " reads back changed");
+        const auto a = feed.DesktopBefore(static_cast<long long>(f)), b = back.DesktopBefore(static_cast<long long>(f));
+        fuzz::Check(a.pauses == b.pauses && a.mutes == b.mutes, "frame " + std::to_string(f) + "'s keys read back changed");
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/FontAtlas.h"
 
+// Before stb_truetype: its rectangle type for the packing steps.
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -64,8 +66,12 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string* error) {
         offset += kRanges[i].count;
     }
 
-    // Smallest atlas the glyphs fit in. Generous padding keeps mip levels from bleeding.
+    // Smallest atlas the glyphs fit in. Generous padding keeps mip levels from bleeding. Each
+    // size is tried by packing the glyphs' rectangles alone; only the one that fits is drawn
+    // (the steps stbtt_PackFontRanges takes, without drawing the glyphs of sizes that fail).
     constexpr int kSizes[][2] = {{1024, 1024}, {2048, 1024}, {2048, 2048}};
+    static_assert(sizeof(stbrp_rect) == 6 * sizeof(int), "the rectangle stb_truetype was built with");
+    std::vector<stbrp_rect> rects(packed.size());
     bool ok = false;
     for (const auto& size : kSizes) {
         atlasW_ = size[0];
@@ -74,8 +80,13 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string* error) {
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, pixels_.data(), atlasW_, atlasH_, 0, 6, nullptr)) break;
         stbtt_PackSetOversampling(&pc, 2, 2);
-        ok = stbtt_PackFontRanges(&pc, ttf.data(), 0, ranges,
-                                  static_cast<int>(std::size(kRanges))) != 0;
+        for (stbtt_packedchar& c : packed) c.x0 = c.y0 = c.x1 = c.y1 = 0;
+        const int n = stbtt_PackFontRangesGatherRects(&pc, &info, ranges, static_cast<int>(std::size(kRanges)),
+                                                      rects.data());
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        ok = std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; }) &&
+             stbtt_PackFontRangesRenderIntoRects(&pc, &info, ranges, static_cast<int>(std::size(kRanges)),
+                                                 rects.data()) != 0;
         stbtt_PackEnd(&pc);
         if (ok) break;
     }
@@ -108,6 +119,8 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string* error) {
         stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) ? y1 * scale : ascent * scale * 0.7f;
     return true;
 }
+
+void FontAtlas::ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
 bool FontAtlas::HasGlyph(char32_t cp) const {
     if (present_.empty()) return false;

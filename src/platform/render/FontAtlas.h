@@ -43,6 +43,8 @@ class FontAtlas {
 
     bool HasGlyph(char32_t cp) const;
     const std::vector<uint8_t>& Pixels() const { return pixels_; }  // one byte coverage per texel
+    // Once they are in a texture: the layout needs only the glyph table and the atlas size.
+    void ReleasePixels();
     int AtlasWidth() const { return atlasW_; }
     int AtlasHeight() const { return atlasH_; }
     bool Loaded() const { return !glyphs_.empty(); }

@@ -112,6 +112,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         Log::Error("render: font atlas upload failed");
         return false;
     }
+    r.font.ReleasePixels();  // GL has its copy
     if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
         !r.overlays.Init() || !r.ui.Init(SoftwareRasteriser())) {
         Shutdown();

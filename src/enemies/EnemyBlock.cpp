@@ -74,6 +74,13 @@ void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int
     rb.AddForce({force, 0, 0});
 }
 
+bool PushedAgain(const gc::Transform& block, const gc::RigidBody& rb, const gc::GameObject& other) {
+    const gc::Vec3 v = rb.velocity();
+    if (other.CompareTag(tag::kGround)) return v.y < 0;
+    if (other.CompareTag(tag::kWall)) return block.position().x > 0 ? v.x > 0 : v.x < 0;
+    return false;
+}
+
 void Land(gc::RigidBody& rb, float jumpForce, float torqueFactor, gc::Vec3 force) {
     // A scene without a camera shake still bounces its blocks.
     if (CameraShake* shake = CameraShake::instance.Get()) shake->start = true;

@@ -54,6 +54,12 @@ void ReachCannon(gc::Behaviour& block, gc::Collider& cannon);
 void WallPush(const gc::Transform& block, gc::RigidBody& rb, int rightSpeed, int lefttSpeed,
               const char* rightLog, const char* leftLog, bool turnBack = true);
 
+// While a block stays in the ground and falls, or stays in a wall and heads out of the lane,
+// its landing or wall push is due again. Both are triggers, so one push on entry is all a
+// block gets: one frozen in the step it landed came out of the freeze at rest inside the
+// ground and fell through it, and one released in a wall could drift out of the lane.
+bool PushedAgain(const gc::Transform& block, const gc::RigidBody& rb, const gc::GameObject& other);
+
 // Landing: asks for a camera shake (when the scene has one), bounces up with jumpForce losing any z motion, damps the
 // spin by torqueFactor x angular velocity and gives the block its sideways force.
 void Land(gc::RigidBody& rb, float jumpForce, float torqueFactor, gc::Vec3 force);

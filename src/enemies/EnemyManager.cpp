@@ -59,6 +59,11 @@ void EnemyManager::OnTriggerEntry(gc::Collider& other) {
     if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
 }
 
+// The ground and the walls act again on a block still inside them (see block::PushedAgain).
+void EnemyManager::OnTriggerStay(gc::Collider& other) {
+    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
+}
+
 void EnemyManager::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;

@@ -56,6 +56,7 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnTriggerEntry(gc::Collider& other) override;
+    void OnTriggerStay(gc::Collider& other) override;
 
     void TakeDamage(float damage);
 

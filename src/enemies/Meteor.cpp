@@ -38,6 +38,11 @@ void Meteor::OnTriggerEntry(gc::Collider& other) {
     if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
 }
 
+// The ground and the walls act again on the meteor still inside them (see block::PushedAgain).
+void Meteor::OnTriggerStay(gc::Collider& other) {
+    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
+}
+
 // The fewer pixels the boss has left, the harder the walls throw the meteor back across.
 void Meteor::WallPush() {
     const PlayerManager* pm = block::Vehicle();

@@ -46,6 +46,7 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnTriggerEntry(gc::Collider& other) override;
+    void OnTriggerStay(gc::Collider& other) override;
 
     void TakeDamage(int damage);
 

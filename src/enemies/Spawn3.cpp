@@ -57,6 +57,11 @@ void Spawn3::OnTriggerEntry(gc::Collider& other) {
     if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
 }
 
+// The ground and the walls act again on a block still inside them (see block::PushedAgain).
+void Spawn3::OnTriggerStay(gc::Collider& other) {
+    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
+}
+
 void Spawn3::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;

@@ -62,6 +62,11 @@ void SpawnLeft::OnTriggerEntry(gc::Collider& other) {
     if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
 }
 
+// The ground and the walls act again on a block still inside them (see block::PushedAgain).
+void SpawnLeft::OnTriggerStay(gc::Collider& other) {
+    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
+}
+
 void SpawnLeft::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;

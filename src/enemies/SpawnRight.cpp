@@ -63,6 +63,11 @@ void SpawnRight::OnTriggerEntry(gc::Collider& other) {
     if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
 }
 
+// The ground and the walls act again on a block still inside them (see block::PushedAgain).
+void SpawnRight::OnTriggerStay(gc::Collider& other) {
+    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
+}
+
 void SpawnRight::TakeDamage(float damage) {
     if (health > 0) {
         health -= damage;

@@ -161,6 +161,16 @@ protected:
         o->transform().SetPosition(at);
         return o->AddComponent<gc::SphereCollider>();
     }
+    // A solid box of the lane (ground, wall) that the physics world sees from the next step.
+    gc::GameObject* Solid(const char* tag, gc::Vec3 at, gc::Vec3 size) {
+        gc::GameObject* o = engine.CreateObject(tag);
+        o->SetTag(tag);
+        o->transform().SetPosition(at);
+        o->AddComponent<gc::BoxCollider>()->size = size;
+        o->SetActive(false);  // engine components start with the object's next activation
+        o->SetActive(true);
+        return o;
+    }
     void Enter(gc::Behaviour& block, gc::Collider& other) { engine.DeliverTriggerEntry(*block.gameObject(), other); }
 
     void Frames(int n) {

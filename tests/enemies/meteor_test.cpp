@@ -1,5 +1,6 @@
 // The boss level's meteor: walls graded by the boss's pixels left, the ground, bullets passing
 // through, its damage rule, the cannon, and living inside its boss.
+#include <algorithm>
 #include <string>
 
 #include "enemies/BlockFixture.h"
@@ -92,6 +93,25 @@ TEST_F(MeteorTest, LandingBouncesShakesTheCameraAndDriftsOn) {
     EXPECT_EQ(m->rb->velocity(), (gc::Vec3{-1.5f, 11, 0}));
     Frames(1);
     EXPECT_NEAR(m->rb->velocity().x, -1.5f + 2 / kMass * kStep, 1e-4f);
+}
+
+TEST_F(MeteorTest, AMeteorGoingOutFasterThanOnePushTurnsInsideTheWall) {
+    // Real walls, 1 unit thick, at the lane's edges. One push is worth 30 / 0.5 * 0.02 = 1.2:
+    // at 8 units/s the meteor used to cross the wall and leave the lane.
+    Solid("wall", {-6.5f, 15, 0}, {1, 40, 4});
+    Solid("wall", {6.5f, 15, 0}, {1, 40, 4});
+    PixelsLeft(30);
+    Meteor* m = NewMeteor({4, 10, 0});
+    Frames(1);
+    m->rb->SetVelocity({8, 0, 0});
+    float furthest = 0;
+    for (int k = 0; k < 200; ++k) {
+        Frames(1);
+        furthest = std::max(furthest, m->transform()->position().x);
+    }
+    EXPECT_LT(furthest, 7.0f + 0.6f);  // never wholly past the wall's outer face
+    EXPECT_LT(m->transform()->position().x, 5.4f);  // back in the lane
+    EXPECT_LT(m->rb->velocity().x, 0);
 }
 
 TEST_F(MeteorTest, BulletsFlyThroughUnharmedAndUnharming) {

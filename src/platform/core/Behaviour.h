@@ -25,6 +25,8 @@ public:
     virtual void OnPhysicsStep() {}
     virtual void OnLateFrame() {}
     virtual void OnTriggerEntry(Collider& /*other*/) {}
+    // Every later physics step in which the pair still touches (after that step's entries).
+    virtual void OnTriggerStay(Collider& /*other*/) {}
     virtual void OnAppQuit() {}
     // A pointer press / release on this object's UI element (delivered while input is sampled).
     virtual void OnPointerPress() {}
@@ -133,6 +135,7 @@ const ComponentType& TypeOf() {
             t.hasLateFrame = !std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>;
             t.hasPhysicsStep = !std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>;
             t.hasAppQuit = !std::is_same_v<decltype(&T::OnAppQuit), void (Behaviour::*)()>;
+            t.hasTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider&)>;
         }
         return t;
     }();

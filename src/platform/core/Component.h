@@ -29,6 +29,7 @@ struct ComponentType {
     bool hasLateFrame = false;
     bool hasPhysicsStep = false;
     bool hasAppQuit = false;
+    bool hasTriggerStay = false;
     // Named sequences and operations of a script class, built on first use.
     mutable std::unique_ptr<Bindings> bindings;
     mutable bool bindingsBuilt = false;

@@ -116,6 +116,7 @@ void Engine::RegisterComponent(Component& c) {
         if (t.hasLateFrame) lateFrame_.push_back(e);
         if (t.hasPhysicsStep) physicsStep_.push_back(e);
         if (t.hasAppQuit) appQuit_.push_back(e);
+        if (t.hasTriggerStay) triggerStay_.push_back(e);
     }
     // A component added to a live, active object at run time is created at once.
     if (o->live_ && o->activeInHierarchy_ && !c.created_ && !building_) {
@@ -640,6 +641,16 @@ void Engine::DeliverTriggerEntry(GameObject& self, Collider& other) {
     }
 }
 
+void Engine::DeliverTriggerStay(GameObject& self, Collider& other) {
+    Handle h = self.GetHandle();
+    for (size_t i = 0; i < self.components_.size(); ++i) {
+        if (!objects_.Get(h) || self.destroyed_) return;
+        Component* c = self.components_[i].get();
+        if (!c->type_->hasTriggerStay || !c->isActiveAndEnabled() || !c->created_) continue;
+        Guard(c, "OnTriggerStay", [&] { static_cast<Behaviour*>(c)->OnTriggerStay(other); });
+    }
+}
+
 void Engine::DeliverPointer(GameObject& target, bool press) {
     Handle h = target.GetHandle();
     for (size_t i = 0; i < target.components_.size(); ++i) {
@@ -768,7 +779,7 @@ void Engine::Frame(float realDelta) {
     ProcessSceneLoad();  // 11
     for (Subsystem* s : subsystems_) s->OnFrameEnd(*this);
     if (listsDirty_) {
-        for (auto* l : {&firstFrame_, &frame_, &lateFrame_, &physicsStep_, &appQuit_}) Compact(*l);
+        for (auto* l : {&firstFrame_, &frame_, &lateFrame_, &physicsStep_, &appQuit_, &triggerStay_}) Compact(*l);
         listsDirty_ = false;
     }
 }

@@ -161,6 +161,10 @@ public:
     void ReportError(Component* c, const char* entry, const char* what);
     // Trigger entry from the physics module, to every active script on `self`'s object.
     void DeliverTriggerEntry(GameObject& self, Collider& other);
+    // Trigger stay, to the scripts on `self`'s object that take it; the physics module finds
+    // stays only while some script in the scene takes them.
+    void DeliverTriggerStay(GameObject& self, Collider& other);
+    bool HasTriggerStayScripts() const { return !triggerStay_.empty(); }
     void DeliverPointer(GameObject& target, bool press);
 
     // Internal: object life-cycle hooks used by GameObject.
@@ -225,7 +229,7 @@ private:
     std::unordered_map<std::string, TagList> tags_;
     std::vector<GameObject*> tagScratch_;
 
-    std::vector<ScriptEntry> firstFrame_, frame_, lateFrame_, physicsStep_, appQuit_;
+    std::vector<ScriptEntry> firstFrame_, frame_, lateFrame_, physicsStep_, appQuit_, triggerStay_;
     bool listsDirty_ = false;
     bool building_ = false;
     double fixedAccumulator_ = 0;

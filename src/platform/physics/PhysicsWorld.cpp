@@ -737,6 +737,10 @@ void PhysicsWorld::FinishTouching() {
     entries_.clear();
     std::set_difference(current_.begin(), current_.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(entries_));
+    stays_.clear();
+    if (engine_.HasTriggerStayScripts())
+        std::set_intersection(current_.begin(), current_.end(), touching_.begin(), touching_.end(),
+                              std::back_inserter(stays_));
     touching_.swap(current_);
     current_.clear();
 }
@@ -745,27 +749,35 @@ bool PhysicsWorld::Alive(Collider* c, Handle h) const {
     return engine_.objects().Get(h) == c && c->world_ == this && c->state_ && c->state_->attached;
 }
 
-void PhysicsWorld::DeliverTo(Engine& engine, Collider& self, Collider& other) {
+void PhysicsWorld::DeliverTo(Engine& engine, Collider& self, Collider& other, bool stay) {
     GameObject* o = self.gameObject();
     RigidBody* body = self.state_->body;
     Handle bodyHandle = body ? body->GetHandle() : Handle{};
     Handle otherHandle = other.GetHandle();
-    engine.DeliverTriggerEntry(*o, other);
+    auto deliver = [&](GameObject& g) {
+        if (stay) engine.DeliverTriggerStay(g, other);
+        else engine.DeliverTriggerEntry(g, other);
+    };
+    deliver(*o);
     // As in most engines, the body's object hears about its child colliders too.
     if (body && body->gameObject() != o && engine.objects().Get(bodyHandle) == body &&
         Alive(&other, otherHandle))
-        engine.DeliverTriggerEntry(*body->gameObject(), other);
+        deliver(*body->gameObject());
 }
 
 void PhysicsWorld::Deliver(Engine& engine) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        ContactPair e = entries_[i];
-        if (!Alive(e.colliderA, e.handleA) || !Alive(e.colliderB, e.handleB)) continue;
-        DeliverTo(engine, *e.colliderA, *e.colliderB);
-        if (!Alive(e.colliderA, e.handleA) || !Alive(e.colliderB, e.handleB)) continue;
-        DeliverTo(engine, *e.colliderB, *e.colliderA);
+    // Entries first, then the pairs that were already touching, each list in pair order.
+    for (std::vector<ContactPair>* list : {&entries_, &stays_}) {
+        const bool stay = list == &stays_;
+        for (size_t i = 0; i < list->size(); ++i) {
+            ContactPair e = (*list)[i];
+            if (!Alive(e.colliderA, e.handleA) || !Alive(e.colliderB, e.handleB)) continue;
+            DeliverTo(engine, *e.colliderA, *e.colliderB, stay);
+            if (!Alive(e.colliderA, e.handleA) || !Alive(e.colliderB, e.handleB)) continue;
+            DeliverTo(engine, *e.colliderB, *e.colliderA, stay);
+        }
+        list->clear();
     }
-    entries_.clear();
 }
 
 float PhysicsWorld::RaycastSolid(Vec3 from, Vec3 direction, float maxDistance, const RigidBody* ignore) {

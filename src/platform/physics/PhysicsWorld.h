@@ -6,7 +6,8 @@
 // Each fixed step: push kinematic bodies and body-less colliders into Bullet, apply queued
 // forces, step once, write dynamic bodies back to their transforms, then find trigger entries
 // (pairs touching now and not at the previous step, at least one side a trigger) and deliver
-// them in creation order of the colliders, to the scripts on both objects.
+// them in creation order of the colliders, to the scripts on both objects; then the stays
+// (pairs touching now and at the previous step) likewise, to the scripts that take them.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,7 +93,7 @@ private:
     void FinishTouching();
     bool SwarmWanted(const ColliderState& s) const;
     void Deliver(Engine& engine);
-    void DeliverTo(Engine& engine, Collider& self, Collider& other);
+    void DeliverTo(Engine& engine, Collider& self, Collider& other, bool stay);
     bool Alive(Collider* c, Handle h) const;
     void AddPair(Collider* a, Collider* b);
     RigidBody* FindBody(const Collider& c) const;
@@ -116,6 +117,7 @@ private:
     uint64_t nextOrder_ = 1;
     int sweepsLastStep_ = 0;
     std::vector<ContactPair> touching_, current_, entries_;
+    std::vector<ContactPair> stays_;  // touching now and at the previous step (only while scripts take stays)
     std::vector<Sweep> sweeps_;  // kept across steps, like the lists below, to allocate once
     struct SweepGroup {
         uint64_t bit;  // a tag group's bit, 0 for colliders in none

@@ -17,15 +17,19 @@ struct Entry {
     long long step;
 };
 
-// Records every trigger entry its object receives.
+// Records every trigger entry and stay its object receives.
 class TriggerLog : public Behaviour {
 public:
     static constexpr const char* kTypeName = "TriggerLog";
-    std::vector<Entry> entries;
-    std::function<void(Collider&)> onEntry;
+    std::vector<Entry> entries, stays;
+    std::function<void(Collider&)> onEntry, onStay;
     void OnTriggerEntry(Collider& other) override {
         entries.push_back({other.gameObject()->name(), &other, Engine::Current().time().physicsStepCount});
         if (onEntry) onEntry(other);
+    }
+    void OnTriggerStay(Collider& other) override {
+        stays.push_back({other.gameObject()->name(), &other, Engine::Current().time().physicsStepCount});
+        if (onStay) onStay(other);
     }
 };
 

@@ -275,6 +275,71 @@ TEST_F(TriggerTest, SwarmShotsMeetWhatOrdinaryShotsMeet) {
     }
 }
 
+// A stay comes in every step after the entry while the two still touch, to both sides, and
+// stops when they part, whichever way the touching pair was found.
+TEST_F(TriggerTest, StaysFollowTheEntryWhileTouchingAndStopOnceApart) {
+    enum Kind { ScriptMoved, Body, Swarm };
+    for (Kind kind : {ScriptMoved, Body, Swarm}) {
+        SCOPED_TRACE(kind == ScriptMoved ? "script-moved" : kind == Body ? "body" : "swarm");
+        world.SetGravity({0, 0, 0});
+        if (kind == Swarm) world.IgnoreTagPair("Shot", "Shot");
+        GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, kind != Body);  // a body's trigger needs a solid gate
+        GameObject* shot = Box("Shot", {0, 0, -2}, {0.4f, 0.4f, 0.4f}, true);
+        shot->SetTag("Shot");
+        if (kind == Body) AddLive<RigidBody>(shot)->SetVelocity({0, 0, 5});
+        else shot->AddComponent<Mover>()->velocity = {0, 0, 5};  // 0.1 per step
+        TriggerLog* gateLog = Log(gate);
+        TriggerLog* shotLog = Log(shot);
+
+        Steps(50);  // in at z = -0.7, out past 0.7: about 15 steps touching
+
+        EXPECT_TRUE(world.touchingPairs().empty());
+        for (TriggerLog* log : {gateLog, shotLog}) {
+            ASSERT_EQ(log->entries.size(), 1u);
+            ASSERT_GE(log->stays.size(), 13u);
+            EXPECT_LE(log->stays.size(), 15u);
+            for (size_t i = 0; i < log->stays.size(); ++i) EXPECT_EQ(log->stays[i].step, log->entries[0].step + 1 + static_cast<long long>(i));
+        }
+        EXPECT_EQ(gateLog->stays.back().collider, shot->GetComponent<Collider>());
+        EXPECT_EQ(shotLog->stays.back().other, "Gate");
+        engine.Destroy(gate);
+        engine.Destroy(shot);
+        Steps(1);
+    }
+}
+
+// A side switched off or destroyed in a stay callback: switching off stops that pair's delivery
+// at once, a destruction at the end of the frame (as with entries); after that, nothing.
+TEST_F(TriggerTest, StaysEndWithAColliderSwitchedOffOrDestroyed) {
+    const struct {
+        const char* name;
+        void (*end)(Engine&, GameObject&);
+        bool destroys;
+        size_t shotStays;  // of the 3 steps before the end and the step it ends in
+    } cases[] = {
+        {"object switched off", [](Engine&, GameObject& o) { o.SetActive(false); }, false, 3},
+        {"collider disabled", [](Engine&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }, false, 3},
+        {"destroyed", [](Engine& e, GameObject& o) { e.Destroy(&o); }, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);  // created first: hears first
+        GameObject* shot = Sphere("Shot", {0, 0, 0}, 0.2f, true);
+        TriggerLog* gateLog = Log(gate);
+        TriggerLog* shotLog = Log(shot);
+        gateLog->onStay = [&](Collider& other) {
+            if (gateLog->stays.size() == 4) c.end(engine, *other.gameObject());
+        };
+        Steps(10);
+        EXPECT_EQ(gateLog->stays.size(), 4u);
+        EXPECT_EQ(shotLog->stays.size(), c.shotStays);
+        EXPECT_TRUE(world.touchingPairs().empty());
+        engine.Destroy(gate);
+        if (!c.destroys) engine.Destroy(shot);
+        Steps(1);
+    }
+}
+
 TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
     // A sensor child overlapping its own body's box, riding on a kinematic body as well.
     for (bool kinematic : {false, true}) {

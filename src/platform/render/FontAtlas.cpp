@@ -120,6 +120,21 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string* error) {
     return true;
 }
 
+std::vector<uint8_t> HalveCoverage(const std::vector<uint8_t>& src, int w, int h) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh);
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* top = src.data() + static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+        const uint8_t* bottom = src.data() + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const int upper = (top[x0] + top[x1] + 1) >> 1, lower = (bottom[x0] + bottom[x1] + 1) >> 1;
+            out[static_cast<size_t>(y) * nw + x] = static_cast<uint8_t>((upper + lower + 1) >> 1);
+        }
+    }
+    return out;
+}
+
 void FontAtlas::ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
 bool FontAtlas::HasGlyph(char32_t cp) const {

@@ -24,6 +24,11 @@ struct TextBlock {
     float capHeight = 0;
 };
 
+// The next mip level of a coverage image (w*h bytes; a side of 1 stays 1): each texel the mean
+// of a 2x2 block, the mean of each row's pair first, each mean rounded up at a half. That is
+// what Mesa's software glGenerateMipmap gives, texel for texel, at a small part of its cost.
+std::vector<uint8_t> HalveCoverage(const std::vector<uint8_t>& src, int w, int h);
+
 class FontAtlas {
   public:
     static constexpr float kBakeEmPixels = 64;  // font size of the bake; text at any size scales it

@@ -46,7 +46,16 @@ struct Renderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.AtlasWidth(), font.AtlasHeight(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, font.Pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The mip levels built here: llvmpipe's glGenerateMipmap took ~0.1 s of every start.
+        std::vector<uint8_t> level;
+        const std::vector<uint8_t>* above = &font.Pixels();
+        for (int w = font.AtlasWidth(), h = font.AtlasHeight(), i = 1; w > 1 || h > 1; ++i) {
+            level = HalveCoverage(*above, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+            above = &level;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

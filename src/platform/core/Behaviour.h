@@ -126,6 +126,7 @@ const ComponentType& TypeOf() {
         ComponentType t;
         t.name = T::kTypeName;
         t.create = &detail::CreateComponent<T>;
+        t.renew = &detail::RenewComponent<T>;
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             t.isBehaviour = true;
             // A class that overrides an entry point has it declared in a class other than

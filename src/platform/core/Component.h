@@ -4,6 +4,7 @@
 // `Fields`. Its ComponentType (made once per class by TypeOf<T>) knows which entry points the
 // class overrides, so the frame only calls scripts that have something to do.
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -23,6 +24,8 @@ class Collider;
 struct ComponentType {
     const char* name = "";
     Component* (*create)() = nullptr;
+    // Destroys the component and builds a fresh one in its memory (pooled clones).
+    void (*renew)(Component*) = nullptr;
     bool isBehaviour = false;
     bool hasFirstFrame = false;
     bool hasFrame = false;
@@ -73,6 +76,12 @@ namespace detail {
 template <class T>
 Component* CreateComponent() {
     return new T();
+}
+template <class T>
+void RenewComponent(Component* c) {
+    T* t = static_cast<T*>(c);
+    t->~T();
+    ::new (static_cast<void*>(t)) T();
 }
 }  // namespace detail
 

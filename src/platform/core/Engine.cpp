@@ -57,6 +57,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    DropPools();
+    poolClones_ = false;
     // Everything goes: scene objects, kept objects and templates.
     for (GameObject* root : Roots()) DestroyTree(root, false);
     std::vector<GameObject*> templates;
@@ -152,37 +154,114 @@ GameObject* Engine::CreateTemplate(std::string name) {
 }
 
 GameObject* Engine::CloneTree(const GameObject& tmpl, bool suffix, RemapMap& map,
-                              std::vector<std::pair<Component*, Component*>>& comps) {
-    auto* o = new GameObject(suffix ? tmpl.name_ + "(Clone)" : tmpl.name_);
+                              std::vector<std::pair<Component*, Component*>>& comps, GameObject* reuse) {
+    GameObject* o = reuse;
+    if (reuse) {
+        // A fresh object in the old one's memory, keeping its renewed components and children.
+        auto components = std::move(reuse->components_);
+        auto children = std::move(reuse->transform_.children_);
+        reuse->~GameObject();
+        ::new (static_cast<void*>(reuse)) GameObject(suffix ? tmpl.name_ + "(Clone)" : tmpl.name_);
+        o->components_ = std::move(components);
+        o->transform_.children_ = std::move(children);
+    } else {
+        o = new GameObject(suffix ? tmpl.name_ + "(Clone)" : tmpl.name_);
+    }
     o->tag_ = tmpl.tag_;
     o->activeSelf_ = tmpl.activeSelf_;
     o->transform_.SetLocalPosition(tmpl.transform_.localPosition());
     o->transform_.SetLocalRotation(tmpl.transform_.localRotation());
     o->transform_.SetLocalScale(tmpl.transform_.localScale());
     map[tmpl.GetHandle().slot] = o;
-    for (auto& c : tmpl.components_) {
-        Component* n = c->type_->create();
+    for (size_t i = 0; i < tmpl.components_.size(); ++i) {
+        const auto& c = tmpl.components_[i];
+        Component* n = reuse ? o->components_[i].get() : c->type_->create();
         n->gameObject_ = o;
         n->type_ = c->type_;
         n->enabled_ = c->enabled_;
-        o->components_.emplace_back(n);
+        if (!reuse) o->components_.emplace_back(n);
         comps.emplace_back(c.get(), n);
     }
-    for (Transform* child : tmpl.transform_.children()) {
-        GameObject* k = CloneTree(*child->gameObject(), false, map, comps);
+    const auto& kids = tmpl.transform_.children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        GameObject* k = CloneTree(*kids[i]->gameObject(), false, map, comps,
+                                  reuse ? o->transform_.children_[i]->gameObject() : nullptr);
         k->transform_.parent_ = &o->transform_;
-        o->transform_.children_.push_back(&k->transform_);
+        if (!reuse) o->transform_.children_.push_back(&k->transform_);
     }
     return o;
 }
 
+bool Engine::SameShape(const GameObject& tmpl, const GameObject& clone) {
+    if (tmpl.components_.size() != clone.components_.size() ||
+        tmpl.transform_.children_.size() != clone.transform_.children_.size())
+        return false;
+    for (size_t i = 0; i < tmpl.components_.size(); ++i)
+        if (tmpl.components_[i]->type_ != clone.components_[i]->type_ || !tmpl.components_[i]->type_->renew) return false;
+    for (size_t i = 0; i < tmpl.transform_.children_.size(); ++i)
+        if (!SameShape(*tmpl.transform_.children_[i]->gameObject(), *clone.transform_.children_[i]->gameObject()))
+            return false;
+    return true;
+}
+
+GameObject* Engine::TakeFromPool(const GameObject& tmpl) {
+    auto& pool = pools_[&tmpl];  // also marks the template as having clones that may come back
+    while (!pool.empty()) {
+        GameObject* g = pool.back();
+        pool.pop_back();
+        if (SameShape(tmpl, *g)) return g;  // else the template changed since
+        DeletePooled(g);
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*>* Engine::PoolFor(GameObject& root) {
+    constexpr size_t kPoolCap = 256;  // per template: a boss's worth of cubes
+    if (!poolClones_ || !root.clonedFrom_ || root.transform_.parent_) return nullptr;
+    auto it = pools_.find(root.clonedFrom_);
+    if (it == pools_.end() || it->second.size() >= kPoolCap || !SameShape(*root.clonedFrom_, root)) return nullptr;
+    return &it->second;
+}
+
+void Engine::DeletePooled(GameObject* root) {
+    std::vector<GameObject*> order;
+    PreOrder(*root, [&](GameObject& g) { order.push_back(&g); });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        (*it)->transform_.children_.clear();
+        delete *it;
+    }
+}
+
+void Engine::DropPool(const GameObject* tmpl) {
+    auto it = pools_.find(tmpl);
+    if (it == pools_.end()) return;
+    for (GameObject* g : it->second) DeletePooled(g);
+    pools_.erase(it);
+}
+
+void Engine::DropPools() {
+    for (auto& [tmpl, pool] : pools_)
+        for (GameObject* g : pool) DeletePooled(g);
+    pools_.clear();
+}
+
+void Engine::SetPoolClones(bool on) {
+    poolClones_ = on;
+    if (!on) DropPools();
+}
+
 std::vector<GameObject*> Engine::Instantiate(const std::vector<const GameObject*>& roots,
                                              bool suffix, Transform* parent,
-                                             const Vec3* position, const Quat* rotation) {
+                                             const Vec3* position, const Quat* rotation, bool pooled) {
     RemapMap map;
     std::vector<std::pair<Component*, Component*>> comps;
     std::vector<GameObject*> out;
-    for (const GameObject* r : roots) out.push_back(CloneTree(*r, suffix, map, comps));
+    for (const GameObject* r : roots) {
+        bool pool = pooled && poolClones_ && r->isTemplate_;
+        GameObject* o = CloneTree(*r, suffix, map, comps, pool ? TakeFromPool(*r) : nullptr);
+        if (pool) o->clonedFrom_ = r;
+        out.push_back(o);
+    }
     // Component pairs are mapped after the objects exist, so references re-point into the clone.
     std::unordered_map<uint32_t, Object*> compMap;
     for (auto& [from, to] : comps) compMap[from->GetHandle().slot] = to;
@@ -217,11 +296,11 @@ std::vector<GameObject*> Engine::Instantiate(const std::vector<const GameObject*
 }
 
 GameObject* Engine::Clone(const GameObject& tmpl, Vec3 position, Quat rotation) {
-    return Instantiate({&tmpl}, true, nullptr, &position, &rotation).front();
+    return Instantiate({&tmpl}, true, nullptr, &position, &rotation, true).front();
 }
 
 GameObject* Engine::Clone(const GameObject& tmpl, Transform* parent) {
-    return Instantiate({&tmpl}, true, parent, nullptr, nullptr).front();
+    return Instantiate({&tmpl}, true, parent, nullptr, nullptr, true).front();
 }
 
 std::vector<GameObject*> Engine::InstantiateScene(const std::vector<const GameObject*>& roots) {
@@ -370,12 +449,26 @@ void Engine::DestroyTree(GameObject* obj, bool unlink) {
         }
     }
     std::erase_if(allObjects_, [](GameObject* g) { return g->destroyed_; });
+    listsDirty_ = true;
+    if (!pools_.empty())
+        for (GameObject* g : order)
+            if (g->isTemplate_) DropPool(g);
+    if (auto* pool = PoolFor(*obj)) {
+        // Components go as they would with the memory, and fresh ones wait in it.
+        for (GameObject* g : order)
+            for (auto& c : g->components_) {
+                const ComponentType* type = c->type_;
+                type->renew(c.get());
+                c->type_ = type;  // for the shape check at reuse
+            }
+        pool->push_back(obj);
+        return;
+    }
     // Children are deleted with their parents; delete deepest first.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         (*it)->transform_.children_.clear();
         delete *it;
     }
-    listsDirty_ = true;
 }
 
 void Engine::DestroyNow(GameObject* obj) {

@@ -98,6 +98,13 @@ public:
     GameObject* Clone(const GameObject& tmpl, Transform* parent);
     // Takes effect at the end of the frame, or after `delay` seconds of game time.
     void Destroy(GameObject* object, float delay = 0);
+    // A template's clone destroyed whole, as cloned, keeps its memory for the template's next
+    // Clone, which rebuilds every object and component in it fresh (on by default).
+    void SetPoolClones(bool on);
+    size_t PooledCount(const GameObject* tmpl) const {
+        auto it = pools_.find(tmpl);
+        return it == pools_.end() ? 0 : it->second.size();
+    }
     void Destroy(Component* component);
     // Scene loading: clones template trees into the active scene under their own names, with
     // references between them re-pointed, then runs their creation entry points.
@@ -186,11 +193,18 @@ private:
         Handle h;
     };
     using RemapMap = std::unordered_map<uint32_t, Object*>;
+    // `reuse`: a pooled tree of the same shape, rebuilt in place instead of allocated.
     GameObject* CloneTree(const GameObject& tmpl, bool suffix, RemapMap& map,
-                          std::vector<std::pair<Component*, Component*>>& comps);
+                          std::vector<std::pair<Component*, Component*>>& comps, GameObject* reuse);
+    static bool SameShape(const GameObject& tmpl, const GameObject& clone);
+    GameObject* TakeFromPool(const GameObject& tmpl);
+    std::vector<GameObject*>* PoolFor(GameObject& root);
+    static void DeletePooled(GameObject* root);
+    void DropPool(const GameObject* tmpl);
+    void DropPools();
     std::vector<GameObject*> Instantiate(const std::vector<const GameObject*>& roots, bool suffix,
                                          Transform* parent, const Vec3* position,
-                                         const Quat* rotation);
+                                         const Quat* rotation, bool pooled = false);
     template <class F>
     void ForEachScript(std::vector<ScriptEntry>& list, bool needFirstFrame, F&& fn);
     void Compact(std::vector<ScriptEntry>& list);
@@ -255,6 +269,9 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Handle> componentDestroyQueue_;
+    // Destroyed clones by template, their components already renewed (SetPoolClones).
+    std::unordered_map<const GameObject*, std::vector<GameObject*>> pools_;
+    bool poolClones_ = true;
 
     std::vector<std::string> build_;
     SceneLoader sceneLoader_;

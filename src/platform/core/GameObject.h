@@ -72,6 +72,7 @@ private:
     bool destroyed_ = false;
     int sceneId_ = 0;
     uint64_t serial_ = 0;
+    const GameObject* clonedFrom_ = nullptr;  // the template of a clone root, for its pool
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -57,6 +57,8 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    preparation_.reset();  // they hold template trees of their own
+    spent_.reset();
     DropPools();
     poolClones_ = false;
     // Everything goes: scene objects, kept objects and templates.
@@ -509,9 +511,10 @@ GameObject* Engine::LoadResource(std::string_view name) {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::SetBuild(std::vector<std::string> scenePaths, SceneLoader loader) {
+void Engine::SetBuild(std::vector<std::string> scenePaths, SceneLoader loader, ScenePreparer preparer) {
     build_ = std::move(scenePaths);
     sceneLoader_ = std::move(loader);
+    preparer_ = std::move(preparer);
 }
 
 void Engine::UnloadScene() {
@@ -536,13 +539,18 @@ bool Engine::LoadSceneFileNow(const std::string& path, std::string* error) {
         if (error) *error = "no scene loader";
         return false;
     }
+    return EnterScene(path, [&](std::string* err) { return sceneLoader_(*this, path, err); }, error);
+}
+
+bool Engine::EnterScene(const std::string& path, const std::function<bool(std::string*)>& build,
+                        std::string* error) {
     UnloadScene();
     currentSceneId_ = ++sceneCounter_;
     activeScene_ = -1;
     for (int i = 0; i < sceneCountInBuild(); ++i)
         if (build_[static_cast<size_t>(i)] == path) activeScene_ = i;
     activeSceneName_ = path;
-    return sceneLoader_(*this, path, error);
+    return build(error);
 }
 
 void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
@@ -552,26 +560,48 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     op->buildIndex_ = buildIndex;
     op->framesLeft_ = 4;  // the work is spread over a few frames, reporting progress
     asyncOp_ = op;
+    preparation_.reset();
+    if (preparer_ && preparedLoads_ && buildIndex >= 0 && buildIndex < sceneCountInBuild())
+        preparation_ = preparer_(*this, build_[static_cast<size_t>(buildIndex)]);
     return op;
 }
 
 void Engine::ProcessSceneLoad() {
+    spent_.reset();
+    bool switchNow = false;
     if (asyncOp_ && !asyncOp_->done_) {
         if (--asyncOp_->framesLeft_ > 0) {
             asyncOp_->progress_ = std::min(0.9f, asyncOp_->progress_ + 0.3f);
+            // An even share of what is left over this frame and those still to come; the switch
+            // counts as half a frame, as it also instantiates.
+            if (preparation_) {
+                const size_t halves = 2 * static_cast<size_t>(asyncOp_->framesLeft_) + 1;
+                preparation_->Step((2 * preparation_->remaining() + halves - 1) / halves);
+            }
         } else {
             pendingScene_ = asyncOp_->buildIndex_;
+            switchNow = preparation_ != nullptr;
         }
     }
     if (pendingScene_ < 0) return;
     int index = pendingScene_;
     pendingScene_ = -1;
     std::string err;
-    if (!LoadSceneNow(index, &err)) Log::Error("scene load failed: " + err);
+    bool loaded;
+    if (switchNow) {
+        // The template trees it built go in the next frame: dropping them is work too.
+        spent_ = std::move(preparation_);
+        loaded = EnterScene(build_[static_cast<size_t>(index)], [&](std::string* e) { return spent_->Switch(e); }, &err);
+        if (loaded) activeScene_ = index;
+    } else {
+        loaded = LoadSceneNow(index, &err);
+    }
+    if (!loaded) Log::Error("scene load failed: " + err);
     if (asyncOp_ && asyncOp_->buildIndex_ == index) {
         asyncOp_->progress_ = 1;
         asyncOp_->done_ = true;
         asyncOp_.reset();
+        preparation_.reset();
     }
 }
 

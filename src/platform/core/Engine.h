@@ -49,6 +49,19 @@ struct SequenceRecord {
     bool queued = false;
 };
 
+// A scene being made ahead of the frame it comes in: its objects are built as templates in
+// slices, so nothing of it runs, and are instantiated all at once when the load completes.
+class ScenePreparation {
+public:
+    virtual ~ScenePreparation() = default;
+    // Work left, in the preparation's own units (an estimate; it may grow as files are read).
+    virtual size_t remaining() const = 0;
+    // Does about `budget` units of work.
+    virtual void Step(size_t budget) = 0;
+    // Finishes what is left and puts the scene into the (already emptied) active scene.
+    virtual bool Switch(std::string* error) = 0;
+};
+
 class AsyncOperation {
 public:
     float progress() const { return progress_; }
@@ -128,10 +141,17 @@ public:
     GameObject* LoadTemplate(std::string_view name);
     GameObject* LoadResource(std::string_view name);
     void RegisterTemplate(const std::string& name, GameObject* tmpl) { templatesByName_[name] = tmpl; }
+    // Whether that name has been looked up already (found or not), so loading it costs nothing.
+    bool TemplateKnown(const std::string& name) const { return templatesByName_.count(name) != 0; }
+    bool ResourceKnown(const std::string& name) const { return resourcesByName_.count(name) != 0; }
 
     // --- scenes ---
     using SceneLoader = std::function<bool(Engine&, const std::string& scenePath, std::string* error)>;
-    void SetBuild(std::vector<std::string> scenePaths, SceneLoader loader);
+    // Makes the preparation of an asynchronous load (nullptr: the load is done when it completes).
+    using ScenePreparer = std::function<std::unique_ptr<ScenePreparation>(Engine&, const std::string& scenePath)>;
+    void SetBuild(std::vector<std::string> scenePaths, SceneLoader loader, ScenePreparer preparer = {});
+    // Off: an asynchronous load does all its work in the frame it completes (as a comparison).
+    void SetPreparedLoads(bool on) { preparedLoads_ = on; }
     int sceneCountInBuild() const { return static_cast<int>(build_.size()); }
     int activeSceneIndex() const { return activeScene_; }
     const std::string& activeSceneName() const { return activeSceneName_; }
@@ -215,6 +235,7 @@ private:
     void Kill(SequenceRecord* r);
     void SampleInput();
     void UnloadScene();
+    bool EnterScene(const std::string& path, const std::function<bool(std::string*)>& build, std::string* error);
     void ProcessDestroys();
     void ProcessSceneLoad();
 
@@ -279,6 +300,10 @@ private:
     std::string activeSceneName_;
     int pendingScene_ = -1;
     std::shared_ptr<AsyncOperation> asyncOp_;
+    ScenePreparer preparer_;
+    std::unique_ptr<ScenePreparation> preparation_;  // of asyncOp_'s scene
+    std::unique_ptr<ScenePreparation> spent_;        // switched; dropped a frame later
+    bool preparedLoads_ = true;
     bool quitRequested_ = false;
     bool quitDone_ = false;
     Engine* previous_ = nullptr;

@@ -35,6 +35,45 @@ void SceneBuilder::Discard() {
     for (GameObject* r : roots_) engine_.DestroyTemplate(r);
     roots_.clear();
     pending_.clear();
+    resolved_ = 0;
+}
+
+bool SceneBuilder::AddRoot(const json& object) {
+    bool ok;
+    try {
+        ok = BuildObject(object, nullptr, "", 0);
+    } catch (const std::exception& e) {
+        ok = Fail("", std::string("internal error: ") + e.what());
+    }
+    if (!ok) Discard();
+    return ok;
+}
+
+SceneBuilder::Built SceneBuilder::AddObject(const json& object, const Built* parent, bool withChildren) {
+    Built built;
+    bool ok;
+    try {
+        ok = parent ? BuildObject(object, parent->object, parent->path, parent->depth + 1, withChildren, &built)
+                    : BuildObject(object, nullptr, "", 0, withChildren, &built);
+    } catch (const std::exception& e) {
+        ok = Fail("", std::string("internal error: ") + e.what());
+    }
+    if (!ok) {
+        Discard();
+        built.object = nullptr;
+    }
+    return built;
+}
+
+bool SceneBuilder::ResolveSome(size_t count) {
+    bool ok;
+    try {
+        ok = ResolveNext(count);
+    } catch (const std::exception& e) {
+        ok = Fail("", std::string("internal error: ") + e.what());
+    }
+    if (!ok) Discard();
+    return ok;
 }
 
 bool SceneBuilder::Fail(const std::string& path, const std::string& message) {
@@ -63,7 +102,8 @@ bool SceneBuilder::Build(const json& objects, const std::string& assetName) {
     return ok;
 }
 
-bool SceneBuilder::BuildObject(const json& j, GameObject* parent, const std::string& parentPath, int depth) {
+bool SceneBuilder::BuildObject(const json& j, GameObject* parent, const std::string& parentPath, int depth,
+                               bool withChildren, Built* built) {
     if (!j.is_object()) return Fail(parentPath, "expected an object, got " + DescribeJson(j));
     if (depth > kMaxDepth) return Fail(parentPath, "objects nested deeper than " + std::to_string(kMaxDepth));
     if (++objectCount_ > kMaxObjects) return Fail(parentPath, "more than " + std::to_string(kMaxObjects) + " objects");
@@ -141,6 +181,8 @@ bool SceneBuilder::BuildObject(const json& j, GameObject* parent, const std::str
     if (auto it = j.find("components"); it != j.end() && !BuildComponents(*it, *object, path, placed))
         return false;
     if (importer && !importer->Expand(engine_, *object, j, &msg)) return Fail(path, msg);
+    if (built) *built = {object, path, depth};
+    if (!withChildren) return true;
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) return Fail(path, "children: expected an array of objects, got " + DescribeJson(*it));
         for (const json& child : *it)
@@ -189,11 +231,14 @@ bool SceneBuilder::BuildComponents(const json& list, GameObject& object, const s
     return true;
 }
 
-bool SceneBuilder::ResolveRefs() {
+bool SceneBuilder::ResolveRefs() { return ResolveNext(pending_.size()); }
+
+bool SceneBuilder::ResolveNext(size_t count) {
     RefReader read = [this](const json& value, RefField ref, std::string* err) {
         return ResolveRef(value, ref, err);
     };
-    for (const Pending& p : pending_) {
+    for (; count > 0 && resolved_ < pending_.size(); --count) {
+        const Pending& p = pending_[resolved_++];
         JsonFieldReader reader(*p.fields, p.component->typeName(), &read);
         p.component->Fields(reader);
         if (!reader.ok()) return Fail(p.path, reader.error());

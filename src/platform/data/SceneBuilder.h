@@ -26,6 +26,20 @@ public:
     // Builds every object of a JSON array of objects. `assetName` is set when the file is the
     // template or resource of that name, so its references may name it.
     bool Build(const nlohmann::json& objects, const std::string& assetName = "");
+    // The same in slices, for a scene made over several frames: one root object of the file at
+    // a time (in file order), then the references of `count` components at a time. The JSON
+    // must outlive the builder. False on a refusal, after which the builder holds nothing.
+    bool AddRoot(const nlohmann::json& object);
+    // One object under `parent` (nullptr: a root), without its children when `withChildren` is
+    // false: they follow with this object as their parent, in order. nullptr on a refusal.
+    struct Built {
+        GameObject* object = nullptr;
+        std::string path;
+        int depth = 0;
+    };
+    Built AddObject(const nlohmann::json& object, const Built* parent, bool withChildren);
+    bool ResolveSome(size_t count);
+    size_t unresolved() const { return pending_.size() - resolved_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
     const std::string& error() const { return error_; }
     // Hands the trees over: Discard() and the destructor leave them alone afterwards.
@@ -38,9 +52,11 @@ private:
         const nlohmann::json* fields;
         std::string path;
     };
-    bool BuildObject(const nlohmann::json& j, GameObject* parent, const std::string& parentPath, int depth);
+    bool BuildObject(const nlohmann::json& j, GameObject* parent, const std::string& parentPath, int depth,
+                     bool withChildren = true, Built* built = nullptr);
     bool BuildComponents(const nlohmann::json& list, GameObject& object, const std::string& path, bool placed);
     bool ResolveRefs();
+    bool ResolveNext(size_t count);
     bool ResolveRef(const nlohmann::json& value, RefField ref, std::string* err);
     bool ResolveAsset(const std::string& kind, const std::string& name, RefField ref, std::string* err);
     bool Fail(const std::string& path, const std::string& message);
@@ -49,6 +65,7 @@ private:
     std::string label_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
+    size_t resolved_ = 0;  // pending_ before this have their references
     size_t objectCount_ = 0;
     std::string error_;
 };

@@ -1,5 +1,7 @@
 #include "platform/data/SceneFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -119,7 +121,396 @@ GameObject* LoadAsset(Engine& engine, const std::string& assetDir, const std::st
     return root;
 }
 
+// ---------------------------------------------------------------- a scene made over frames
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One pass over a scene file's text that builds nothing: where its objects are and their
+// children (so big objects can be parsed child by child), and the asset names it spells out
+// (to cost them before they are read). Any "false" means "not plain enough to cut up": such
+// a file is parsed whole instead, which gives a refusal its usual words.
+class Outline {
+public:
+    struct Node {
+        size_t begin = 0, end = 0;
+        size_t childrenBegin = 0, childrenEnd = 0;  // the "children" array's text
+        int childrenKeys = 0;                       // how often "children" is a key (1 to cut)
+        std::vector<Node> kids;
+    };
+    std::vector<Node> roots;
+    std::vector<std::pair<std::string, std::string>> names;  // kind, name
+
+    explicit Outline(std::string_view text) : t_(text) {}
+
+    // {"objects": [{...}, ...]} and nothing else.
+    bool Read() {
+        std::string_view key;
+        if (t_.size() > kMaxFileBytes || !Eat('{') || !Peek('"') || !String(key) || key != "objects" || !Eat(':') ||
+            !Eat('['))
+            return false;
+        if (Peek(']')) {
+            ++i_;
+        } else {
+            for (;;) {
+                if (!Peek('{')) return false;
+                roots.emplace_back();
+                if (!Object(3, &roots.back())) return false;  // in {"objects": [...]}
+                if (Eat(',')) continue;
+                if (!Eat(']')) return false;
+                break;
+            }
+        }
+        if (!Eat('}')) return false;
+        Space();
+        return i_ == t_.size();
+    }
+
+private:
+    void Space() {
+        while (i_ < t_.size() && IsJsonSpace(t_[i_])) ++i_;
+    }
+    bool Eat(char c) {
+        Space();
+        if (i_ >= t_.size() || t_[i_] != c) return false;
+        ++i_;
+        return true;
+    }
+    bool Peek(char c) {
+        Space();
+        return i_ < t_.size() && t_[i_] == c;
+    }
+    // A string at i_; `raw` is its text between the quotes, empty-handed when it has escapes
+    // (a key spelt with them could be a second "children").
+    bool String(std::string_view& raw, bool* escaped = nullptr) {
+        const size_t from = ++i_;
+        bool esc = false;
+        for (; i_ < t_.size() && t_[i_] != '"'; ++i_) {
+            if (t_[i_] == '\\') {
+                esc = true;
+                ++i_;
+            } else if (t_[i_] == '\0') {
+                return false;
+            }
+        }
+        if (i_ >= t_.size()) return false;
+        raw = t_.substr(from, i_ - from);
+        ++i_;
+        if (escaped) *escaped = esc;
+        return !esc || escaped;
+    }
+    bool Value(int depth) {
+        Space();
+        if (i_ >= t_.size()) return false;
+        const char c = t_[i_];
+        if (c == '{') return Object(depth + 1, nullptr);
+        if (c == '[') {
+            if (depth + 1 > kMaxNesting) return false;
+            ++i_;
+            if (Peek(']')) return ++i_, true;
+            for (;;) {
+                if (!Value(depth + 1)) return false;
+                if (Eat(',')) continue;
+                return Eat(']');
+            }
+        }
+        std::string_view unused;
+        bool escaped;
+        if (c == '"') return String(unused, &escaped);
+        const size_t from = i_;
+        while (i_ < t_.size() && !IsJsonSpace(t_[i_]) && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ']' &&
+               t_[i_] != '\0')
+            ++i_;
+        return i_ > from;
+    }
+    // An object at i_; with `node`, one of the file's objects, whose children are outlined too.
+    bool Object(int depth, Node* node) {
+        if (depth > kMaxNesting) return false;
+        if (node) node->begin = i_;
+        ++i_;
+        if (!Peek('}')) {
+            for (;;) {
+                if (!Peek('"')) return false;
+                std::string_view key;
+                bool escaped = false;
+                if (!String(key, &escaped) || !Eat(':')) return false;
+                if (node && escaped) node->childrenKeys = 2;  // not plain: never cut
+                Space();
+                if (!escaped && i_ < t_.size() && t_[i_] == '"' &&
+                    (key == "template" || key == "resource" || key == "prefab" || key == "cubeTemplate")) {
+                    std::string_view name;
+                    bool nameEscaped = false;
+                    if (!String(name, &nameEscaped)) return false;
+                    if (!nameEscaped)
+                        names.emplace_back(key == "resource" ? "resource" : "template", std::string(name));
+                } else if (node && key == "children" && i_ < t_.size() && t_[i_] == '[') {
+                    ++node->childrenKeys;
+                    node->childrenBegin = i_++;
+                    if (depth + 1 > kMaxNesting) return false;
+                    if (!Peek(']')) {
+                        for (;;) {
+                            if (Peek('{')) {
+                                node->kids.emplace_back();
+                                if (!Object(depth + 2, &node->kids.back())) return false;
+                            } else {
+                                node->childrenKeys = 2;  // not all objects: the builder refuses it whole
+                                if (!Value(depth + 1)) return false;
+                            }
+                            if (Eat(',')) continue;
+                            if (!Eat(']')) return false;
+                            break;
+                        }
+                    } else {
+                        ++i_;
+                    }
+                    node->childrenEnd = i_;
+                } else if (!Value(depth)) {
+                    return false;
+                }
+                if (Eat(',')) continue;
+                if (!Eat('}')) return false;
+                break;
+            }
+        } else {
+            ++i_;
+        }
+        if (node) node->end = i_;
+        return true;
+    }
+
+    std::string_view t_;
+    size_t i_ = 0;
+};
+
+// Templates and resources a file's objects name: placed templates, pixel-art cube templates and
+// references of the shape {"template": "Name"} / {"resource": "Name"}, in the order they appear.
+void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>& out) {
+    if (j.is_array()) {
+        for (const json& e : j) FindAssets(e, out);
+        return;
+    }
+    if (!j.is_object()) return;
+    if (j.size() == 1) {
+        auto it = j.begin();
+        if ((it.key() == "template" || it.key() == "resource") && it->is_string())
+            out.emplace_back(it.key(), it->get<std::string>());
+    }
+    for (const char* key : {"prefab", "cubeTemplate"})
+        if (auto it = j.find(key); it != j.end() && it->is_string()) out.emplace_back("template", it->get<std::string>());
+    for (const json& e : j) FindAssets(e, out);
+}
+
+// Rough work units per hundred bytes of JSON (a unit is about a hundred instructions): parsing,
+// building the objects, reading and building a template file, dropping parsed text; and per
+// component, resolving its references.
+// A template's share counts the templates it names in turn (bosses and their pixel art).
+constexpr size_t kParseCost = 100, kBuildCost = 45, kTemplateCost = 400, kFreeCost = 12,
+                 kResolveCost = 50;
+constexpr size_t kPerCent = 100;
+// Objects whose text is longer are parsed in pieces: their children one by one.
+constexpr size_t kPieceBytes = 8 * 1024;
+
+// Reads the file at once (cheap), then parses its objects piece by piece, loads the templates
+// they name, builds the objects as template trees, resolves their references and drops the
+// parsed text, as much per Step as the budget allows. Switch instantiates the trees, as a load
+// at once does; the trees themselves go with the preparation, after the switch.
+class StagedScene : public ScenePreparation {
+public:
+    StagedScene(Engine& engine, const std::string& path)
+        : engine_(engine), label_(FileLabel(path)), builder_(engine, label_) {
+        if (!ReadFile(path, text_, &error_)) {
+            failed_ = true;
+            return;
+        }
+        Outline outline(text_);
+        if (!outline.Read()) {
+            whole_ = true;  // read and refused (or accepted) as a whole, at the switch
+            return;
+        }
+        for (const Outline::Node& r : outline.roots) AddPiece(r, -1, 0);
+        for (const Piece& p : pieces_)
+            left_ += (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent;
+        for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * (kBuildCost + kFreeCost) / kPerCent;
+        // Guess the templates' share now, so that the first frames take their part of them.
+        for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
+        for (const Asset& a : guessed_) left_ += a.cost;
+    }
+
+    size_t remaining() const override { return left_; }
+
+    void Step(size_t budget) override {
+        size_t spent = 0;
+        while (spent < budget && !failed_ && !whole_) {
+            const size_t cost = One();
+            if (cost == 0) break;  // nothing left but the switch
+            spent += cost;
+            left_ -= std::min(left_, cost);
+        }
+    }
+
+    bool Switch(std::string* error) override {
+        // Only instantiating is left for the switch; what else is left is done now.
+        while (!failed_ && !whole_ && !Built()) One();
+        if (whole_) return LoadSceneText(engine_, text_, label_, error);
+        if (failed_) return SetError(error, error_);
+        std::vector<const GameObject*> roots(builder_.roots().begin(), builder_.roots().end());
+        engine_.InstantiateScene(roots);
+        return true;
+    }
+
+private:
+    struct Piece {
+        std::string_view text;
+        std::string head;  // the text with the children cut out, when they were
+        json doc;
+        int parent = -1;  // the piece whose children this one is among
+        size_t slot = 0;  // which of them
+        size_t children = 0;
+        const json* node = nullptr;  // this object in its root's document, once assembled
+        SceneBuilder::Built built;   // what it became
+    };
+    struct Asset {
+        std::string kind, name;
+        size_t cost;
+    };
+
+    // A piece for an object; a big one with plain children is parsed without them, and they
+    // are pieces of their own.
+    void AddPiece(const Outline::Node& node, int parent, size_t slot) {
+        const int index = static_cast<int>(pieces_.size());
+        const std::string_view text = std::string_view(text_).substr(node.begin, node.end - node.begin);
+        pieces_.push_back({text, std::string(), json(), parent, slot, 0, nullptr, {}});
+        if (text.size() <= kPieceBytes || node.childrenKeys != 1 || node.kids.empty()) return;
+        std::string head;
+        head.reserve(text.size() - (node.childrenEnd - node.childrenBegin) + 2);
+        head.append(text_, node.begin, node.childrenBegin - node.begin).append("[]");
+        head.append(text_, node.childrenEnd, node.end - node.childrenEnd);
+        pieces_[static_cast<size_t>(index)].head = std::move(head);
+        pieces_[static_cast<size_t>(index)].children = node.kids.size();
+        for (size_t k = 0; k < node.kids.size(); ++k) AddPiece(node.kids[k], index, k);
+    }
+
+    // Adds an asset not yet loaded or queued, costed by its file's size.
+    void Queue(const std::string& kind, const std::string& name, std::vector<Asset>& into) {
+        if (kind == "template" ? engine_.TemplateKnown(name) : engine_.ResourceKnown(name)) return;
+        for (auto* list : {&guessed_, &assets_})
+            for (const Asset& a : *list)
+                if (a.kind == kind && a.name == name) return;
+        std::error_code ec;
+        const std::string& dir = AssetCatalog::Of(engine_).assetDir;
+        auto size = ValidAssetName(name) ? std::filesystem::file_size(dir + "/" + kind + "s/" + name + ".json", ec) : 0;
+        into.push_back({kind, name, ec ? 0 : static_cast<size_t>(size) * kTemplateCost / kPerCent});
+    }
+
+    // A parsed piece names its assets: guessed ones move to the queue, others join it.
+    void Named(const json& doc) {
+        std::vector<std::pair<std::string, std::string>> named;
+        FindAssets(doc, named);
+        for (auto& [kind, name] : named) {
+            auto g = std::find_if(guessed_.begin(), guessed_.end(),
+                                  [&](const Asset& a) { return a.kind == kind && a.name == name; });
+            if (g != guessed_.end()) {
+                assets_.push_back(std::move(*g));
+                guessed_.erase(g);
+            } else {
+                const size_t before = assets_.size();
+                Queue(kind, name, assets_);
+                if (assets_.size() > before) left_ += assets_.back().cost;
+            }
+        }
+    }
+
+    bool Built() const { return parsed_ == pieces_.size() && loaded_ == assets_.size() && built_ == pieces_.size() &&
+                                builder_.unresolved() == 0; }
+
+    // One unit of work; its cost, or 0 when only the switch is left.
+    size_t One() {
+        if (parsed_ < pieces_.size()) {
+            Piece& p = pieces_[parsed_++];
+            try {
+                p.doc = p.head.empty() ? json::parse(p.text.begin(), p.text.end()) : json::parse(p.head);
+            } catch (const json::exception&) {
+                whole_ = true;  // the refusal is worded for the whole file
+                return 1;
+            }
+            if (p.children > 0) p.doc["children"] = json(p.children, json());
+            Named(p.doc);
+            if (parsed_ == pieces_.size()) Assemble();
+            return std::max<size_t>(1, (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent);
+        }
+        if (loaded_ < assets_.size()) {
+            const Asset& a = assets_[loaded_++];
+            if (a.kind == "template") engine_.LoadTemplate(a.name);
+            else engine_.LoadResource(a.name);
+            return std::max<size_t>(1, a.cost);
+        }
+        if (built_ < pieces_.size()) {  // in file order; a cut object before its children
+            Piece& p = pieces_[built_++];
+            const size_t before = builder_.unresolved();
+            const SceneBuilder::Built* parent =
+                p.parent < 0 ? nullptr : &pieces_[static_cast<size_t>(p.parent)].built;
+            p.built = builder_.AddObject(*p.node, parent, p.children == 0);
+            if (!p.built.object) return Fail();
+            left_ += (builder_.unresolved() - before) * kResolveCost;
+            return std::max<size_t>(1, (p.head.empty() ? p.text.size() : p.head.size()) * kBuildCost / kPerCent);
+        }
+        if (builder_.unresolved() > 0) {
+            constexpr size_t kChunk = 16;
+            const size_t n = std::min(kChunk, builder_.unresolved());
+            if (!builder_.ResolveSome(n)) return Fail();
+            return n * kResolveCost;
+        }
+        if (freed_ < roots_.size()) {  // the components have their fields: the documents can go
+            Piece& p = pieces_[roots_[freed_++]];
+            json().swap(p.doc);
+            return std::max<size_t>(1, p.text.size() * kFreeCost / kPerCent);
+        }
+        return 0;
+    }
+
+    // Every piece parsed: children go into their parents, deepest first, so each root object
+    // is what parsing it whole would have given.
+    void Assemble() {
+        for (size_t k = pieces_.size(); k-- > 0;) {
+            Piece& p = pieces_[k];
+            if (p.parent < 0) continue;
+            pieces_[static_cast<size_t>(p.parent)].doc["children"][p.slot] = std::move(p.doc);
+        }
+        // Where each piece's object now sits in its root's document (which no longer moves).
+        for (size_t k = 0; k < pieces_.size(); ++k) {
+            Piece& p = pieces_[k];
+            p.node = p.parent < 0 ? &p.doc : &(*pieces_[static_cast<size_t>(p.parent)].node)["children"][p.slot];
+        }
+        for (size_t k = 0; k < pieces_.size(); ++k)
+            if (pieces_[k].parent < 0) roots_.push_back(k);
+        // Whatever was guessed but is not named costs nothing.
+        for (const Asset& a : guessed_) left_ -= std::min(left_, a.cost);
+        guessed_.clear();
+    }
+
+    size_t Fail() {
+        failed_ = true;
+        error_ = builder_.error();
+        return 1;
+    }
+
+    Engine& engine_;
+    std::string label_;
+    std::string text_;
+    std::vector<Piece> pieces_;
+    std::vector<size_t> roots_;  // pieces that are the file's objects, in order
+    std::vector<Asset> guessed_, assets_;
+    SceneBuilder builder_;
+    size_t parsed_ = 0, loaded_ = 0, built_ = 0, freed_ = 0;
+    size_t left_ = 0;
+    bool whole_ = false, failed_ = false;
+    std::string error_;
+};
+
 }  // namespace
+
+std::unique_ptr<ScenePreparation> PrepareSceneFile(Engine& engine, const std::string& path) {
+    return std::make_unique<StagedScene>(engine, path);
+}
 
 bool LoadSceneText(Engine& engine, std::string_view text, const std::string& label, std::string* error) {
     json doc;
@@ -185,9 +576,10 @@ bool InstallAssets(Engine& engine, const std::string& assetDir, std::string* err
         paths.push_back(assetDir + "/scenes/" + s.get<std::string>());
     }
     AssetCatalog::Of(engine).assetDir = assetDir;
-    engine.SetBuild(std::move(paths), [](Engine& e, const std::string& path, std::string* err) {
-        return LoadSceneFile(e, path, err);
-    });
+    engine.SetBuild(
+        std::move(paths),
+        [](Engine& e, const std::string& path, std::string* err) { return LoadSceneFile(e, path, err); },
+        [](Engine& e, const std::string& path) { return PrepareSceneFile(e, path); });
     // The loaders belong to the engine, so they may hold it by reference.
     engine.SetTemplateLoader(
         [&engine, assetDir](std::string_view name, std::string* err) {

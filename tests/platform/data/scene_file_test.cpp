@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/Data.h"
 #include "platform/data/JsonValues.h"
 #include "probe.h"
@@ -175,6 +177,137 @@ TEST_F(AssetDirTest, ABrokenTemplateFileIsNamedInTheError) {
     EXPECT_FALSE(LoadSceneText(engine, R"({"objects": [{"name": "B", "prefab": "Loop"}]})", "b.json", &err));
     EXPECT_NE(err.find("contains itself"), std::string::npos) << err;
     EXPECT_TRUE(engine.Roots().empty());
+}
+
+// Notes when a scene's script is created and has its first frame.
+struct WitnessEvent {
+    std::string object, what;
+    long long frame;
+    bool operator==(const WitnessEvent&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const WitnessEvent& w) {
+        return o << w.object << " " << w.what << " " << w.frame;
+    }
+};
+std::vector<WitnessEvent> g_witnessed;
+
+class Witness : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Witness";
+    void OnCreate() override { Note("create"); }
+    void OnFirstFrame() override { Note("first"); }
+    void OnFrame() override {}
+
+private:
+    void Note(const char* what) {
+        g_witnessed.push_back({gameObject()->name(), what, Engine::Current().time().frameCount});
+    }
+};
+
+// A scene big enough to be read in pieces: one object with many children referring to each
+// other and to a template, then objects after it.
+std::string BigScene() {
+    std::string kids;
+    for (int i = 0; i < 150; ++i) {
+        if (i) kids += ",\n";
+        kids += R"({"name": "K)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
+                R"(, 0.25, -1.5], "components": [{"type": "Probe", "label": "kid \"quoted\" \\ )" +
+                std::to_string(i) + R"(", "buddy": "Big/K)" + std::to_string((i + 7) % 150) +
+                R"(", "numbers": [1, 20, -300], "spawn": {"template": "Gem"}}])" +
+                (i % 50 == 0 ? R"(, "children": [{"name": "Deep", "prefab": "Gem"}])" : "") + "}";
+    }
+    return R"({"objects": [
+      {"name": "Big", "tag": "big", "components": [{"type": "Witness"}], "children": [)" + kids + R"(]},
+      {"name": "Tail", "components": [{"type": "Witness"}, {"type": "Probe", "buddy": "Big/K50/Deep",
+       "group": ["Big", "Big/K149", null]}]}
+    ]})";
+}
+
+TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoadedAtOnce) {
+    ComponentRegistry::Register<Witness>();
+    Write("scenes/build.json", R"({"scenes": ["old.json", "new.json"]})");
+    Write("scenes/old.json", R"({"objects": [{"name": "Old", "components": [{"type": "Witness"}]}]})");
+    Write("scenes/new.json", BigScene());
+    Write("templates/Gem.json", R"({"name": "Gem", "components": [{"type": "Probe", "count": 2, "buddy": "Gem"}]})");
+
+    struct Run {
+        std::vector<float> progress;  // before each frame until the switch
+        std::vector<bool> templateRead, newSceneIn;
+        std::vector<WitnessEvent> witnessed;
+        json dump;
+    };
+    auto run = [&](bool prepared) {
+        Run r;
+        Log::Clear();
+        Engine e;
+        e.SetPreparedLoads(prepared);
+        std::string err;
+        EXPECT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;
+        EXPECT_TRUE(e.LoadSceneNow(0, &err)) << err;
+        g_witnessed.clear();
+        e.Frame(1.0f / 60);
+        auto op = e.LoadSceneAsync(1);
+        while (!op->isDone() && r.progress.size() < 10) {
+            r.progress.push_back(op->progress());
+            e.Frame(1.0f / 60);
+            r.templateRead.push_back(e.TemplateKnown("Gem"));
+            r.newSceneIn.push_back(e.FindObject("Tail") != nullptr);
+        }
+        for (int i = 0; i < 3; ++i) e.Frame(1.0f / 60);
+        r.witnessed = g_witnessed;
+        r.dump = DumpState(e);
+        return r;
+    };
+    const Run staged = run(true), atOnce = run(false);
+
+    // The same progress and the same switch frame (frame 5: frame 1 ran before the request).
+    EXPECT_EQ(staged.progress, (std::vector<float>{0, 0.3f, 0.6f, 0.9f}));
+    EXPECT_EQ(staged.progress, atOnce.progress);
+    EXPECT_EQ(staged.newSceneIn, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(atOnce.newSceneIn, staged.newSceneIn);
+    // The staged load read its template ahead of the switch; at once, only at the switch.
+    ASSERT_EQ(staged.templateRead.size(), 4u);
+    EXPECT_TRUE(staged.templateRead[2]);
+    EXPECT_EQ(atOnce.templateRead, (std::vector<bool>{false, false, false, true}));
+    // Nothing of the new scene ran before the switch; creation there, first frames after.
+    const std::vector<WitnessEvent> expected = {
+        {"Old", "first", 1}, {"Big", "create", 5}, {"Tail", "create", 5}, {"Big", "first", 6}, {"Tail", "first", 6}};
+    EXPECT_EQ(staged.witnessed, expected);
+    EXPECT_EQ(atOnce.witnessed, expected);
+    EXPECT_EQ(staged.dump, atOnce.dump);
+    EXPECT_GT(staged.dump["objects"].size(), 150u);
+}
+
+TEST_F(AssetDirTest, AnAsyncLoadOfARefusedFileSaysWhatALoadAtOnceSays) {
+    Write("scenes/build.json", R"({"scenes": ["old.json", "new.json"]})");
+    Write("scenes/old.json", R"({"objects": [{"name": "Old"}]})");
+    const std::string big = BigScene();
+    const std::string rows[] = {
+        R"({"objects": [{"name": "A",, }]})",                            // malformed
+        big.substr(0, big.size() / 2),                                    // cut short
+        R"({"objects": [{"name": "A"}], "extra": 1})",                   // another key
+        R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+        std::string(R"({"objects": [{"name": "B", "children": [)") + std::string(70, '[') + std::string(70, ']') + "]}]}",
+    };
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text.substr(0, 80));
+        Write("scenes/new.json", text);
+        std::vector<std::string> said;
+        for (bool prepared : {true, false}) {
+            Engine e;
+            e.SetPreparedLoads(prepared);
+            std::string err;
+            ASSERT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;
+            ASSERT_TRUE(e.LoadSceneNow(0, &err)) << err;
+            Log::Clear();
+            auto op = e.LoadSceneAsync(1);
+            for (int i = 0; i < 6 && !op->isDone(); ++i) e.Frame(1.0f / 60);
+            EXPECT_TRUE(op->isDone());
+            EXPECT_EQ(e.FindObject("Old"), nullptr);
+            said.push_back(Log::Lines().empty() ? "" : Log::Lines().back());
+        }
+        EXPECT_EQ(said[0].rfind("scene load failed: new.json: ", 0), 0u) << said[0];
+        EXPECT_EQ(said[0], said[1]);
+    }
 }
 
 TEST_F(SceneFileTest, ARefusedFileGivesOneErrorAndChangesNothing) {

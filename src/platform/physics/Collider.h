@@ -2,7 +2,8 @@
 // The base of the shapes. A collider on an object with a RigidBody (on itself or an ancestor,
 // with no other body in between) moves with that body; without one it is a static or
 // script-moved collider whose transform is pushed into the physics world every step.
-// A trigger never collides; it reports entries (OnTriggerEntry) to the scripts on both objects.
+// A trigger never collides; it reports entries (OnTriggerEntry), and stays while the pair still
+// touches (OnTriggerStay), to the scripts on both objects.
 #include <cstdint>
 #include <memory>
 

@@ -326,13 +326,14 @@ TEST_F(TriggerTest, StaysEndWithAColliderSwitchedOffOrDestroyed) {
         GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);  // created first: hears first
         GameObject* shot = Sphere("Shot", {0, 0, 0}, 0.2f, true);
         TriggerLog* gateLog = Log(gate);
-        TriggerLog* shotLog = Log(shot);
+        size_t shotStays = 0;  // counted here: a destroyed shot takes its log with it
+        Log(shot)->onStay = [&](Collider&) { ++shotStays; };
         gateLog->onStay = [&](Collider& other) {
             if (gateLog->stays.size() == 4) c.end(engine, *other.gameObject());
         };
         Steps(10);
         EXPECT_EQ(gateLog->stays.size(), 4u);
-        EXPECT_EQ(shotLog->stays.size(), c.shotStays);
+        EXPECT_EQ(shotStays, c.shotStays);
         EXPECT_TRUE(world.touchingPairs().empty());
         engine.Destroy(gate);
         if (!c.destroys) engine.Destroy(shot);

@@ -1,11 +1,17 @@
 #include "platform/render/MeshGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace gc::render {
 namespace {
 
-constexpr int kSphereSegments = 24, kSphereRings = 14, kCylinderSegments = 24;
+// Segments around (and a sphere's rings) per level of detail, finest first.
+// Rings as many as half the segments: the same angle between rings as around.
+constexpr int kSegments[kDetailLevels] = {24, 16, 12, 8};
+constexpr int kRings[kDetailLevels] = {14, 8, 6, 4};
 
 uint16_t Add(MeshGeometry& g, Vec3 p, Vec3 n) {
     g.vertices.push_back({p, n});
@@ -40,7 +46,8 @@ MeshGeometry Box() {
     return g;
 }
 
-MeshGeometry Sphere() {
+MeshGeometry Sphere(int detail) {
+    const int kSphereSegments = kSegments[detail], kSphereRings = kRings[detail];
     MeshGeometry g;
     for (int r = 0; r <= kSphereRings; ++r) {
         float theta = kPi * r / kSphereRings;
@@ -51,7 +58,7 @@ MeshGeometry Sphere() {
             Add(g, n * 0.5f, n);
         }
     }
-    auto at = [](int r, int s) { return static_cast<uint16_t>(r * (kSphereSegments + 1) + s); };
+    auto at = [&](int r, int s) { return static_cast<uint16_t>(r * (kSphereSegments + 1) + s); };
     for (int r = 0; r < kSphereRings; ++r) {
         for (int s = 0; s < kSphereSegments; ++s) {
             // The pole rows collapse to triangles; skip the degenerate half.
@@ -62,7 +69,8 @@ MeshGeometry Sphere() {
     return g;
 }
 
-MeshGeometry Cylinder() {
+MeshGeometry Cylinder(int detail) {
+    const int kCylinderSegments = kSegments[detail];
     MeshGeometry g;
     for (int s = 0; s <= kCylinderSegments; ++s) {
         float phi = 2 * kPi * s / kCylinderSegments;
@@ -98,18 +106,38 @@ MeshGeometry FlatQuad() {
 
 }  // namespace
 
-MeshGeometry BuildMesh(MeshKind kind) {
+MeshGeometry BuildMesh(MeshKind kind, int detail) {
+    detail = std::clamp(detail, 0, kDetailLevels - 1);
     switch (kind) {
         case MeshKind::Box:
             return Box();
         case MeshKind::Sphere:
-            return Sphere();
+            return Sphere(detail);
         case MeshKind::Cylinder:
-            return Cylinder();
+            return Cylinder(detail);
         case MeshKind::Quad:
             return FlatQuad();
     }
     return Box();
+}
+
+bool HasDetailLevels(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Cylinder;
+}
+
+// Any edge may lie on the outline, and a sphere's longest are the diagonals of its quads: their
+// ends are sqrt(2) steps of 2 pi / n apart, so their middles sag r (1 - cos(sqrt(2) pi / n)).
+// A cylinder's edges sag less.
+float DetailMaxRadius(int detail) {
+    if (detail <= 0) return std::numeric_limits<float>::infinity();
+    const int n = kSegments[std::min(detail, kDetailLevels - 1)];
+    return kMaxFacetError / (1.0f - std::cos(1.41421356f * kPi / n));
+}
+
+int DetailFor(float screenRadius) {
+    int detail = 0;
+    while (detail + 1 < kDetailLevels && screenRadius <= DetailMaxRadius(detail + 1)) ++detail;
+    return detail;
 }
 
 }  // namespace gc::render

@@ -19,6 +19,18 @@ struct MeshGeometry {
     bool closed = true;  // a solid whose back faces may be culled
 };
 
-MeshGeometry BuildMesh(MeshKind kind);
+// Spheres and cylinders come in levels of detail, 0 the finest: a software rasteriser pays for
+// every 4x4 pixel block each small triangle touches, so a ball a few pixels wide drawn with
+// hundreds of triangles costs like one filling a large part of the screen. Each coarser level
+// is used only while its edges stray from the true outline by at most kMaxFacetError pixels,
+// which the finest level reaches at a radius of about 65 pixels.
+constexpr int kDetailLevels = 4;
+constexpr float kMaxFacetError = 1.0f;
+MeshGeometry BuildMesh(MeshKind kind, int detail = 0);
+bool HasDetailLevels(MeshKind kind);
+// The largest radius on screen, in pixels, at which `detail` keeps to kMaxFacetError.
+float DetailMaxRadius(int detail);
+// The coarsest level for a round mesh of that radius on screen.
+int DetailFor(float screenRadius);
 
 }  // namespace gc::render

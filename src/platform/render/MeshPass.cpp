@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/render/GlState.h"
-#include "platform/render/MeshGeometry.h"
 
 namespace gc::render {
 namespace {
@@ -74,7 +73,8 @@ void main() {
 // are the same over a face, so the vertex shader works them out once (flat varyings) and the
 // fragment shader only does what depends on the view: the specular and the rim. Same lighting as
 // above, term for term, at about half the work per pixel.
-const std::string kFlatVertex = std::string(kMeshInputs) + R"(uniform vec3 uLightDir;   // towards the light
+const std::string kFlatVertex =
+    std::string(kMeshInputs) + R"(uniform vec3 uLightDir;   // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vWorld;
@@ -130,6 +130,16 @@ void main() {
 
 constexpr GLuint kInstanceAttrib = 2;
 
+// The length of the model matrix's longest axis: the largest scale it applies.
+float LongestAxis(const Mat4& model) {
+    const float* m = model.m;
+    float longest = 0;
+    for (int c = 0; c < 3; ++c)
+        longest = std::max(longest, m[c * 4] * m[c * 4] + m[c * 4 + 1] * m[c * 4 + 1] +
+                                        m[c * 4 + 2] * m[c * 4 + 2]);
+    return std::sqrt(longest);
+}
+
 // The six planes of the view volume (normals inwards, not normalised) from clip = viewProj * p,
 // with clip z in [-w, w].
 struct Frustum {
@@ -146,10 +156,7 @@ struct Frustum {
     // axis of the model matrix holds each of them: whatever it cuts is kept.
     bool MayShow(const Mat4& model) const {
         const float* m = model.m;
-        float longest = 0;
-        for (int c = 0; c < 3; ++c)
-            longest = std::max(longest, m[c * 4] * m[c * 4] + m[c * 4 + 1] * m[c * 4 + 1] + m[c * 4 + 2] * m[c * 4 + 2]);
-        const float radius = 0.8660254f * std::sqrt(longest);
+        const float radius = 0.8660254f * LongestAxis(model);
         for (const float* p : plane) {
             const float d = p[0] * m[12] + p[1] * m[13] + p[2] * m[14] + p[3];
             if (d < -radius * std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])) return false;
@@ -179,38 +186,41 @@ bool MeshPass::Init() {
     }
 
     glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < 4; ++k) {
-        MeshGeometry geometry = BuildMesh(static_cast<MeshKind>(k));
-        Mesh& mesh = meshes_[k];
-        mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
-        mesh.closed = geometry.closed;
-        mesh.flatFaces = geometry.closed && static_cast<MeshKind>(k) == MeshKind::Box;
-        glGenVertexArrays(1, &mesh.vao);
-        glBindVertexArray(mesh.vao);
-        glGenBuffers(1, &mesh.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, geometry.vertices.size() * sizeof(MeshVertex),
-                     geometry.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glGenBuffers(1, &mesh.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, geometry.indices.size() * sizeof(uint16_t),
-                     geometry.indices.data(), GL_STATIC_DRAW);
-        for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 6; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int k = 0; k < 4; ++k)
+        for (int detail = 0; detail < kDetailLevels; ++detail) {
+            const MeshKind kind = static_cast<MeshKind>(k);
+            if (detail > 0 && !HasDetailLevels(kind)) continue;
+            MeshGeometry geometry = BuildMesh(kind, detail);
+            Mesh& mesh = meshes_[k * kDetailLevels + detail];
+            mesh.indexCount = static_cast<GLsizei>(geometry.indices.size());
+            mesh.closed = geometry.closed;
+            mesh.flatFaces = geometry.closed && kind == MeshKind::Box;
+            glGenVertexArrays(1, &mesh.vao);
+            glBindVertexArray(mesh.vao);
+            glGenBuffers(1, &mesh.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+            glBufferData(GL_ARRAY_BUFFER, geometry.vertices.size() * sizeof(MeshVertex),
+                         geometry.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glGenBuffers(1, &mesh.ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, geometry.indices.size() * sizeof(uint16_t),
+                         geometry.indices.data(), GL_STATIC_DRAW);
+            for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 6; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
-    }
     glBindVertexArray(0);
     return true;
 }
 
-void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj) {
+void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj, int targetHeight) {
     const Frustum frustum(viewProj);
     instances_.clear();
     batches_.clear();
@@ -225,30 +235,39 @@ void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj) {
         in.emissive = mi.emissive;
         instances_.push_back(in);
     };
-    auto addToBatch = [&](MeshKind kind, bool mirrored, bool translucent) {
+    auto addToBatch = [&](MeshKind kind, int detail, bool mirrored, bool translucent) {
         int index = static_cast<int>(instances_.size()) - 1;
         if (!batches_.empty()) {
             Batch& last = batches_.back();
-            if (last.kind == kind && last.mirrored == mirrored && last.translucent == translucent &&
-                last.first + last.count == index) {
+            if (last.kind == kind && last.detail == detail && last.mirrored == mirrored &&
+                last.translucent == translucent && last.first + last.count == index) {
                 ++last.count;
                 return;
             }
         }
-        batches_.push_back({kind, mirrored, translucent, index, 1});
+        batches_.push_back({kind, detail, mirrored, translucent, index, 1});
+    };
+    // Pixels per world unit at a view depth of 1, for the levels of detail.
+    const float pixelsPerUnit =
+        std::fabs(frame.proj.at(1, 1)) * 0.5f * static_cast<float>(targetHeight);
+    auto detailOf = [&](const MeshInstance& mi, float depth) {
+        if (!HasDetailLevels(mi.mesh) || !(depth > 1e-3f)) return 0;
+        return DetailFor(0.5f * LongestAxis(mi.model) * pixelsPerUnit / depth);
     };
 
-    // Opaque: one batch per (kind, winding), each front to back so early depth rejects more.
+    // Opaque: one batch per (kind, detail, winding), each front to back so early depth rejects
+    // more.
     Vec3 fwd = frame.cameraForward.Normalized();
     opaque_.clear();
     for (int i = 0; i < static_cast<int>(frame.meshes.size()); ++i) {
         const MeshInstance& mi = frame.meshes[i];
         if (mi.color.a < 1.0f || !frustum.MayShow(mi.model)) continue;
-        int key = static_cast<int>(mi.mesh) * 2 + (Det3(mi.model) < 0 ? 1 : 0);
         Vec3 t{mi.model.m[12], mi.model.m[13], mi.model.m[14]};
         float depth = Dot(t - frame.cameraPosition, fwd);
-        opaque_.push_back(
-            {key, std::isfinite(depth) ? depth : 0.0f, i});  // NaN would break the sort
+        if (!std::isfinite(depth)) depth = 0;  // NaN would break the sort
+        int key = (static_cast<int>(mi.mesh) * kDetailLevels + detailOf(mi, depth)) * 2 +
+                  (Det3(mi.model) < 0 ? 1 : 0);
+        opaque_.push_back({key, depth, i});
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) {
         return a.key != b.key ? a.key < b.key
@@ -256,7 +275,8 @@ void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj) {
     });
     for (const Sorted& o : opaque_) {
         pack(frame.meshes[o.index]);
-        addToBatch(static_cast<MeshKind>(o.key / 2), (o.key & 1) != 0, false);
+        addToBatch(static_cast<MeshKind>(o.key / 2 / kDetailLevels), o.key / 2 % kDetailLevels,
+                   (o.key & 1) != 0, false);
     }
     firstTranslucent_ = batches_.size();
     // Translucent: back to front, merging neighbours that share a mesh and winding.
@@ -272,7 +292,7 @@ void MeshPass::Gather(const RenderFrame& frame, const Mat4& viewProj) {
     for (const auto& [depth, i] : translucent_) {
         const MeshInstance& mi = frame.meshes[i];
         pack(mi);
-        addToBatch(mi.mesh, Det3(mi.model) < 0, true);
+        addToBatch(mi.mesh, detailOf(mi, depth), Det3(mi.model) < 0, true);
     }
 }
 
@@ -285,12 +305,13 @@ void MeshPass::SetUniforms(const RenderFrame& frame, const Mat4& viewProj) {
         glUniform3f(p.uLightDir, toLight.x, toLight.y, toLight.z);
         glUniform3f(p.uLightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
         glUniform3f(p.uAmbient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-        glUniform3f(p.uCamera, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
+        glUniform3f(p.uCamera, frame.cameraPosition.x, frame.cameraPosition.y,
+                    frame.cameraPosition.z);
     }
 }
 
-int MeshPass::DrawOpaque(const RenderFrame& frame, const Mat4& viewProj) {
-    Gather(frame, viewProj);
+int MeshPass::DrawOpaque(const RenderFrame& frame, const Mat4& viewProj, int targetHeight) {
+    Gather(frame, viewProj, targetHeight);
     culled_ = static_cast<int>(frame.meshes.size() - instances_.size());
     if (instances_.empty()) return 0;
 
@@ -324,7 +345,7 @@ int MeshPass::DrawTranslucent() {
 }
 
 void MeshPass::DrawBatch(const Batch& batch) {
-    const Mesh& mesh = meshes_[static_cast<int>(batch.kind)];
+    const Mesh& mesh = meshes_[static_cast<int>(batch.kind) * kDetailLevels + batch.detail];
     programs_[mesh.flatFaces ? 1 : 0].program.Use();
     gl::Enable(GL_CULL_FACE, mesh.closed);  // culls back faces, GL's default
     gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/Gl.h"
+#include "platform/render/MeshGeometry.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/ShaderProgram.h"
 
@@ -16,7 +17,9 @@ class MeshPass {
     bool Init();
     // Opaque instances first, then (after whatever the caller draws between, such as the
     // background) the translucent ones. Each returns the number of draw calls issued.
-    int DrawOpaque(const RenderFrame& frame, const Mat4& viewProj);
+    // targetHeight: the picture's height in pixels, which picks the spheres' and cylinders'
+    // levels of detail.
+    int DrawOpaque(const RenderFrame& frame, const Mat4& viewProj, int targetHeight);
     int DrawTranslucent();
     // Instances of the last frame left out because they lie wholly outside the view (or are
     // fully transparent).
@@ -31,6 +34,7 @@ class MeshPass {
     };
     struct Batch {
         MeshKind kind;
+        int detail;
         bool mirrored;  // negative determinant: the winding flips on screen
         bool translucent;
         int first, count;
@@ -45,19 +49,19 @@ class MeshPass {
         ShaderProgram program;
         GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCamera = -1;
     };
-    void Gather(const RenderFrame& frame, const Mat4& viewProj);
+    void Gather(const RenderFrame& frame, const Mat4& viewProj, int targetHeight);
     void DrawBatch(const Batch& batch);
     void SetUniforms(const RenderFrame& frame, const Mat4& viewProj);
     size_t firstTranslucent_ = 0;  // index into batches_
     int culled_ = 0;
 
-    std::array<Program, 2> programs_;  // any mesh; closed meshes with flat faces
-    std::array<Mesh, 4> meshes_{};
+    std::array<Program, 2> programs_;               // any mesh; closed meshes with flat faces
+    std::array<Mesh, 4 * kDetailLevels> meshes_{};  // kind * kDetailLevels + detail
     GLuint instanceVbo_ = 0;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
     struct Sorted {
-        int key;  // mesh kind * 2 + mirrored
+        int key;  // (mesh kind * kDetailLevels + detail) * 2 + mirrored
         float depth;
         int index;
     };

@@ -68,7 +68,7 @@ struct Renderer::Impl {
     // and particles, which test against the meshes but leave depth alone.
     void DrawScene(const RenderFrame& frame) {
         const Mat4 viewProj = frame.proj * frame.view;
-        stats.drawCalls += meshes.DrawOpaque(frame, viewProj);
+        stats.drawCalls += meshes.DrawOpaque(frame, viewProj, target.Height());
         stats.meshesCulled = meshes.Culled();
         stats.drawCalls += background.Draw(frame.clearTop, frame.clearBottom, target.Height());
         stats.drawCalls += meshes.DrawTranslucent();

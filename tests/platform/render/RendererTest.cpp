@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/GlContext.h"
+#include "platform/render/MeshGeometry.h"
 #include "platform/render/Renderer.h"
 
 namespace gc::render {
@@ -172,11 +173,11 @@ TEST_F(RendererTest, CullingKeepsWhatIsPartlyOnScreen) {
         m.emissive = 1;
         return m;
     };
-    f.meshes.push_back(box({-4.1f, 0, 0}, 2));                       // its right face reaches x -3.1
+    f.meshes.push_back(box({-4.1f, 0, 0}, 2));  // its right face reaches x -3.1
     f.meshes.push_back(box({4.2f, 2, 0}, 2, Quat::Euler(0, 0, 45)));  // a corner turned into view
-    f.meshes.push_back(box({-9, 0, 0}, 2));                          // off to the left
-    f.meshes.push_back(box({0, 0, -20}, 2));                         // behind the camera
-    f.meshes.push_back(box({0, 0, 200}, 2));                         // past the far plane
+    f.meshes.push_back(box({-9, 0, 0}, 2));                           // off to the left
+    f.meshes.push_back(box({0, 0, -20}, 2));                          // behind the camera
+    f.meshes.push_back(box({0, 0, 200}, 2));                          // past the far plane
     Render(f);
     EXPECT_EQ(renderer_->Stats().meshesCulled, 3);
     int left = 0, right = 0;
@@ -186,6 +187,35 @@ TEST_F(RendererTest, CullingKeepsWhatIsPartlyOnScreen) {
     }
     EXPECT_GT(left, 100) << "the box at the left edge is drawn";
     EXPECT_GT(right, 10) << "the turned box's corner at the right edge is drawn";
+}
+
+// Small spheres are drawn with fewer triangles; whatever level a size gets, its outline must
+// stay within the allowed error of the true circle, so the disc's area does too.
+TEST_F(RendererTest, SpheresOfAnySizeStayRound) {
+    const float f = 0.5f * kH / std::tan(30 * kDeg2Rad);  // pixels per unit at depth 1
+    std::vector<float> radii = {4, 60, 150};              // pixels on screen
+    for (int d = 1; d < kDetailLevels; ++d)
+        for (float k : {0.9f, 1.0f, 1.1f}) radii.push_back(DetailMaxRadius(d) * k);
+    for (float want : radii) {
+        SCOPED_TRACE("radius " + std::to_string(want));
+        RenderFrame fr = Frame();
+        fr.clearTop = fr.clearBottom = Color::Black();
+        // A sphere of radius r at distance z shows a circle of radius f r / sqrt(z^2 - r^2).
+        const float z = 10, r = want * z / std::sqrt(f * f + want * want);
+        MeshInstance m;
+        m.mesh = MeshKind::Sphere;
+        m.model = Mat4::TRS({0, 0, 0}, Quat::Euler(20, 30, 0), {2 * r, 2 * r, 2 * r});
+        m.color = Color::White();
+        m.emissive = 1;
+        fr.meshes.push_back(m);
+        Render(fr);
+        int inside = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) inside += At(x, y).r > 127;
+        const float area = kPi * want * want, edge = 2 * kPi * want * kMaxFacetError;
+        EXPECT_LE(inside, area + 2 * want + 4);
+        EXPECT_GE(inside, area - edge - 2 * want - 4);
+    }
 }
 
 TEST_F(RendererTest, SavesPngOfWindowSize) {

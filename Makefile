@@ -76,13 +76,17 @@ playtest: build
 # 1,000 levels in one process of the ASan/UBSan build, memory sampled per level. The store
 # starts with bullets strong enough to keep every level winnable (the summary says so). A small
 # quarantine: ASan's default 256 MB fills over the whole run and would hide the game's own growth.
+# The same campaign plays side by side in the release build, whose memory is the one judged: the
+# sanitizer's allocator grows by itself while what the game holds stays flat.
 SOAK_LEVELS ?= 1000
 soak-levels: deps
 	@scripts/install-deps playtest
 	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	@cmake --build --preset asan -j $(JOBS) --target gatecrash
+	@cmake --preset release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target gatecrash
 	@ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 tools/playtest --soak --levels $(SOAK_LEVELS) --seeds 1 \
-		--policies greedy --binary build/asan/gatecrash \
+		--policies greedy --binary build/asan/gatecrash --memory-binary build/release/gatecrash \
 		--out soak-levels --set Damage=float:1000 --set FireRate=float:0.08
 
 fmt:

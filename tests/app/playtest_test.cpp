@@ -76,5 +76,34 @@ TEST(Playtest, ThreeLevelsTwoSeedsGiveTheTableTheSummaryAndThePlot) {
     EXPECT_NE(ReadFile(dir + "/out.txt").find("level    1 won"), std::string::npos) << "a progress line per level";
 }
 
+// A soak with a second build for the memory: that build plays the same campaign into memory.csv
+// and its figure is the one judged; the main binary's is only recorded.
+TEST(Playtest, SoakJudgesTheMemoryOfTheSecondBuild) {
+    const std::string dir = TempDir("gatecrash-soak");
+    const std::string cmd = std::string("'") + GATECRASH_SOURCE_DIR + "/tools/playtest' --soak --levels 10 --seeds 1 " +
+                            "--policies greedy --no-plot --set Damage=float:1000 --set FireRate=float:0.08 --out '" +
+                            dir + "' --binary '" + GATECRASH_BINARY + "' --memory-binary '" + GATECRASH_BINARY +
+                            "' > '" + dir + "/out.txt' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string out = ReadFile(dir + "/out.txt");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("soak: ok: greedy seed 1: won 10 of 10 levels"), std::string::npos) << out;
+    EXPECT_NE(out.find("soak: recorded: greedy seed 1: peak RSS"), std::string::npos) << out;
+    EXPECT_NE(out.find(" build): won 10 of 10 levels"), std::string::npos) << out;
+    EXPECT_NE(out.find(" build): peak RSS"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+
+    std::stringstream csv(ReadFile(dir + "/memory.csv"));
+    std::string line;
+    std::set<int> won;
+    ASSERT_TRUE(std::getline(csv, line));
+    while (std::getline(csv, line)) {
+        const auto r = Split(line);
+        ASSERT_EQ(r.size(), 27u) << line;
+        if (r[4] == "win" && !r[26].empty()) won.insert(std::atoi(r[2].c_str()));
+    }
+    EXPECT_EQ(won.size(), 10u) << "a win with its peak memory for every level of the memory run";
+}
+
 }  // namespace
 }  // namespace gc::test

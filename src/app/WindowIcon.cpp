@@ -33,24 +33,24 @@ public:
         for (int j = 0; j < n_; ++j) {
             float t = static_cast<float>(j) / static_cast<float>(n_ - 1);
             Rgb c{Mix(kSkyTop.r, kSkyBottom.r, t), Mix(kSkyTop.g, kSkyBottom.g, t), Mix(kSkyTop.b, kSkyBottom.b, t)};
-            const int n = n_;
+            // One band per pixel row: only that row's samples can be in it.
             Fill(c, [=](float x, float y) {
-                if (static_cast<int>(y * n / 64.0f) != j) return false;
                 float dx = std::max({radius - x, 0.0f, x - (64 - radius)});
                 float dy = std::max({radius - y, 0.0f, y - (64 - radius)});
                 return dx * dx + dy * dy <= radius * radius;
-            });
+            }, j, j + 1);
         }
     }
     std::vector<uint8_t> Take() { return std::move(px_); }
 
 private:
     static uint8_t Mix(uint8_t a, uint8_t b, float t) { return static_cast<uint8_t>(a + (b - a) * t); }
+    // Pixel rows [rowBegin, rowEnd), all by default.
     template <class Inside>
-    void Fill(Rgb c, Inside inside) {
+    void Fill(Rgb c, Inside inside, int rowBegin = 0, int rowEnd = -1) {
         // 4 x 4 samples a pixel: soft edges at every size.
         const float unit = 64.0f / static_cast<float>(n_);
-        for (int j = 0; j < n_; ++j)
+        for (int j = rowBegin; j < (rowEnd < 0 ? n_ : rowEnd); ++j)
             for (int i = 0; i < n_; ++i) {
                 int hits = 0;
                 for (int sy = 0; sy < 4; ++sy)

@@ -122,14 +122,18 @@ bool FontAtlas::Load(const std::string& ttfPath, std::string* error) {
 
 std::vector<uint8_t> HalveCoverage(const std::vector<uint8_t>& src, int w, int h) {
     const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    // The second texel of a pair: the next one, or the same one on a side of 1.
+    const int right = w > 1 ? 1 : 0;
+    const size_t below = h > 1 ? static_cast<size_t>(w) : 0;
     std::vector<uint8_t> out(static_cast<size_t>(nw) * nh);
     for (int y = 0; y < nh; ++y) {
-        const uint8_t* top = src.data() + static_cast<size_t>(std::min(2 * y, h - 1)) * w;
-        const uint8_t* bottom = src.data() + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+        const uint8_t* top = src.data() + static_cast<size_t>(2 * y) * w * (h > 1 ? 1 : 0);
+        const uint8_t* bottom = top + below;
+        uint8_t* row = out.data() + static_cast<size_t>(y) * nw;
         for (int x = 0; x < nw; ++x) {
-            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-            const int upper = (top[x0] + top[x1] + 1) >> 1, lower = (bottom[x0] + bottom[x1] + 1) >> 1;
-            out[static_cast<size_t>(y) * nw + x] = static_cast<uint8_t>((upper + lower + 1) >> 1);
+            const int i = 2 * x * right;
+            const int upper = (top[i] + top[i + right] + 1) >> 1, lower = (bottom[i] + bottom[i + right] + 1) >> 1;
+            row[x] = static_cast<uint8_t>((upper + lower + 1) >> 1);
         }
     }
     return out;

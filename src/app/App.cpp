@@ -26,6 +26,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Letterbox.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/video/VideoDecoder.h"
 
 namespace gc {
 
@@ -172,6 +173,8 @@ std::optional<int> App::State::OpenWindow() {
                 return Fail(err + "; run it headless instead: gatecrash --headless --screenshot shot.png (or make play ARGS=\"--headless --screenshot shot.png\")", 1);
             return Fail(err, 1);
         }
+        // The intro clip's decoder loads beside the renderer's start (the font, the shaders).
+        VideoDecoder::Preload();
         const int iconSize = 64;
         std::vector<uint8_t> icon = DrawWindowIcon(iconSize);
         window.SetIcon(icon.data(), iconSize, iconSize);

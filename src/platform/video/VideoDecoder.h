@@ -15,6 +15,11 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
+    // Starts loading what decoding needs (FFmpeg's libraries) on a thread of its own, for a
+    // caller that knows a clip is coming and has other start-up work meanwhile; the first Open
+    // waits for it if it has not finished. Nothing to do where decoding needs nothing loaded.
+    static void Preload();
+
     // A missing, unreadable or non-video file fails with a message; nothing else happens.
     bool Open(const std::string& path, std::string* error);
     void Close();

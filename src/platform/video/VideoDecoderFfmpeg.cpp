@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/video/AvLibs.h"
@@ -90,6 +92,19 @@ struct VideoDecoder::State {
         return true;
     }
 };
+
+void VideoDecoder::Preload() {
+    try {
+        static std::thread loading([] { LoadAv(nullptr); });
+        static struct Join {
+            ~Join() {
+                if (loading.joinable()) loading.join();
+            }
+        } join;
+    } catch (const std::system_error&) {
+        // No thread: the first Open loads them.
+    }
+}
 
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;

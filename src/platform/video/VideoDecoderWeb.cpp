@@ -68,6 +68,8 @@ struct VideoDecoder::State {
     double frameTime = 0;
 };
 
+void VideoDecoder::Preload() {}  // the browser's decoder is always there
+
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() { Close(); }
 

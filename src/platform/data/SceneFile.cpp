@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/data/AssetCatalog.h"
 #include "platform/data/JsonValues.h"
+#include "platform/data/PlainJson.h"
 #include "platform/data/SceneBuilder.h"
 
 namespace gc {
@@ -50,6 +52,7 @@ int NestingDepth(std::string_view text) {
 
 bool Parse(std::string_view text, const std::string& label, json& out, std::string* error) {
     if (text.size() > kMaxFileBytes) return SetError(error, label + ": file larger than 64 MiB");
+    if (ReadPlainJson(text, out, kMaxNesting)) return true;  // the library reads what it does not
     // The JSON reader takes a NUL byte for the end of the text and would ignore what follows;
     // JSON text never holds one raw.
     if (auto nul = text.find('\0'); nul != std::string_view::npos)
@@ -299,11 +302,11 @@ void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>&
     for (const json& e : j) FindAssets(e, out);
 }
 
-// Rough work units per hundred bytes of JSON (a unit is about a hundred instructions): parsing,
-// building the objects, reading and building a template file, dropping parsed text; and per
+// Rough work units per hundred bytes of JSON (a unit is about a hundred instructions): the
+// outline, parsing, building the objects, reading and building a template file (with the
+// templates it names in turn: bosses and their pixel art), dropping documents; and per
 // component, resolving its references.
-// A template's share counts the templates it names in turn (bosses and their pixel art).
-constexpr size_t kParseCost = 100, kBuildCost = 45, kTemplateCost = 400, kFreeCost = 12,
+constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 300, kFreeCost = 12,
                  kResolveCost = 50;
 constexpr size_t kPerCent = 100;
 // Objects whose text is longer are parsed in pieces: their children one by one.
@@ -333,13 +336,18 @@ public:
         // Guess the templates' share now, so that the first frames take their part of them.
         for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
         for (const Asset& a : guessed_) left_ += a.cost;
+        outlined_ = text_.size() * kOutlineCost / kPerCent;  // done already, in the first frame
+        left_ += outlined_;
     }
 
     size_t remaining() const override { return left_; }
 
     void Step(size_t budget) override {
-        size_t spent = 0;
+        size_t spent = std::exchange(outlined_, 0);
+        left_ -= std::min(left_, spent);
         while (spent < budget && !failed_ && !whole_) {
+            // A piece that would overrun the budget by more than half of it waits for the next frame.
+            if (spent > 0 && spent + NextCost() / 2 > budget) break;
             const size_t cost = One();
             if (cost == 0) break;  // nothing left but the switch
             spent += cost;
@@ -422,12 +430,22 @@ private:
     bool Built() const { return parsed_ == pieces_.size() && loaded_ == assets_.size() && built_ == pieces_.size() &&
                                 builder_.unresolved() == 0; }
 
+    // What One() will cost next, as estimated.
+    size_t NextCost() const {
+        auto size = [](const Piece& p) { return p.head.empty() ? p.text.size() : p.head.size(); };
+        if (parsed_ < pieces_.size()) return size(pieces_[parsed_]) * kParseCost / kPerCent;
+        if (loaded_ < assets_.size()) return assets_[loaded_].cost;
+        if (built_ < pieces_.size()) return size(pieces_[built_]) * kBuildCost / kPerCent;
+        return 0;
+    }
+
     // One unit of work; its cost, or 0 when only the switch is left.
     size_t One() {
         if (parsed_ < pieces_.size()) {
             Piece& p = pieces_[parsed_++];
             try {
-                p.doc = p.head.empty() ? json::parse(p.text.begin(), p.text.end()) : json::parse(p.head);
+                const std::string_view text = p.head.empty() ? p.text : std::string_view(p.head);
+                if (!ReadPlainJson(text, p.doc, kMaxNesting)) p.doc = json::parse(text.begin(), text.end());
             } catch (const json::exception&) {
                 whole_ = true;  // the refusal is worded for the whole file
                 return 1;
@@ -502,6 +520,7 @@ private:
     SceneBuilder builder_;
     size_t parsed_ = 0, loaded_ = 0, built_ = 0, freed_ = 0;
     size_t left_ = 0;
+    size_t outlined_ = 0;  // the outline's cost, counted in the first Step
     bool whole_ = false, failed_ = false;
     std::string error_;
 };

@@ -21,10 +21,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++changes_;
 }
 
 void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
+    ++changes_;
 }
 
 Mat4 Transform::LocalToWorld() const {
@@ -54,6 +56,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = parent;
+    ++changes_;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         SetPosition(wp);

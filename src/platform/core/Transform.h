@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale relative to the parent, with the ordered list of children.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,11 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; ++changes_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; ++changes_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; ++changes_; }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -40,11 +41,19 @@ public:
     // Moves along the object's own axes.
     void Translate(Vec3 localDelta) { SetPosition(position() + rotation() * localDelta); }
     void TranslateWorld(Vec3 delta) { SetPosition(position() + delta); }
-    void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); }
+    void Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
 
     Mat4 LocalToWorld() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Differs from an earlier reading whenever this transform or one of its ancestors was set
+    // or reparented since (a sum of per-transform counts), so an unmoved object costs nothing.
+    uint64_t changeStamp() const {
+        uint64_t n = 0;
+        for (const Transform* t = this; t; t = t->parent_) n += t->changes_;
+        return n;
+    }
 
     Transform* parent() const { return parent_; }
     // keepWorld: keep the world pose (detaching keeps the world position).
@@ -65,6 +74,7 @@ private:
     Vec3 localScale_ = Vec3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace gc

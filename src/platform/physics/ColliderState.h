@@ -22,6 +22,9 @@ struct ColliderState {
     btTransform local = btTransform::getIdentity();  // pose in the body's frame (compound child)
     btTransform previous = btTransform::getIdentity();  // world pose at the previous step
     bool hasPrevious = false;
+    // Its transform's change stamp and `center` when `previous` was taken.
+    uint64_t stamp = 0;
+    Vec3 stampCenter;
     // A swarm trigger (no body, its tag ignores itself) stays out of Bullet; the world tests
     // it itself after the step. Its pose now, and the path it took in this step when `swept`.
     bool swarm = false;

@@ -537,8 +537,22 @@ void PhysicsWorld::PushColliders(std::vector<Sweep>& sweeps) {
         }
         Vec3 h = c->ScaledHalfExtents();
         if (!(h == s.halfExtents)) RefreshShape(*c, h);
+        const Transform& t = *c->transform();
+        uint64_t stamp = t.changeStamp();
+        if (s.hasPrevious && stamp == s.stamp && c->center == s.stampCenter) {
+            // Nothing moved it since the last step: the pose given then is the pose now.
+            s.swept = false;
+            s.from = s.previous;
+            if (s.object && !s.trigger) {
+                s.object->setFriction(c->friction);
+                s.object->setRestitution(c->bounciness);
+            }
+            continue;
+        }
+        s.stamp = stamp;
+        s.stampCenter = c->center;
         btTransform pose;
-        if (const Transform& t = *c->transform(); !t.parent()) {  // WorldPose, keeping the matrix
+        if (!t.parent()) {  // WorldPose, keeping the matrix
             Quat q = t.localRotation();
             if (!s.hasBasis || !(q == s.basisRotation)) {
                 s.basis.setRotation(ToBt(q));

@@ -284,6 +284,42 @@ private:
     size_t i_ = 0;
 };
 
+// The assets a file names as `"prefab": "Name"` and the like, from its text alone.
+void FindNamedAssets(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
+    // The string at i, stepping over escapes; false when it has any (or no end).
+    auto quoted = [&](size_t& i, std::string_view& raw) {
+        bool escaped = false;
+        size_t end = i + 1;
+        for (; end < text.size() && text[end] != '"'; ++end)
+            if (text[end] == '\\') {
+                escaped = true;
+                ++end;
+            }
+        if (end >= text.size()) {
+            i = text.size();
+            return false;
+        }
+        raw = text.substr(i + 1, end - i - 1);
+        i = end + 1;
+        return !escaped;
+    };
+    for (size_t i = text.find('"'); i < text.size(); i = text.find('"', i)) {
+        std::string_view key;
+        if (!quoted(i, key)) continue;
+        const bool resource = key == "resource";
+        if (!resource && key != "template" && key != "prefab" && key != "cubeTemplate") continue;
+        size_t j = i;
+        while (j < text.size() && IsJsonSpace(text[j])) ++j;
+        if (j >= text.size() || text[j] != ':') continue;
+        for (++j; j < text.size() && IsJsonSpace(text[j]); ++j) {}
+        std::string_view name;
+        if (j < text.size() && text[j] == '"' && quoted(j, name)) {
+            out.emplace_back(resource ? "resource" : "template", std::string(name));
+            i = j;
+        }
+    }
+}
+
 // Templates and resources a file's objects name: placed templates, pixel-art cube templates and
 // references of the shape {"template": "Name"} / {"resource": "Name"}, in the order they appear.
 void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>& out) {
@@ -306,7 +342,7 @@ void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>&
 // outline, parsing, building the objects, reading and building a template file (with the
 // templates it names in turn: bosses and their pixel art), dropping documents; and per
 // component, resolving its references.
-constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 300, kFreeCost = 12,
+constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 200, kFreeCost = 12,
                  kResolveCost = 50;
 constexpr size_t kPerCent = 100;
 // Objects whose text is longer are parsed in pieces: their children one by one.
@@ -379,6 +415,7 @@ private:
     struct Asset {
         std::string kind, name;
         size_t cost;
+        bool expanded = false;  // the assets its own file names are queued before it
     };
 
     // A piece for an object; a big one with plain children is parsed without them, and they
@@ -400,7 +437,7 @@ private:
     // Adds an asset not yet loaded or queued, costed by its file's size.
     void Queue(const std::string& kind, const std::string& name, std::vector<Asset>& into) {
         if (kind == "template" ? engine_.TemplateKnown(name) : engine_.ResourceKnown(name)) return;
-        for (auto* list : {&guessed_, &assets_})
+        for (auto* list : {&guessed_, &assets_, &into})
             for (const Asset& a : *list)
                 if (a.kind == kind && a.name == name) return;
         std::error_code ec;
@@ -434,7 +471,7 @@ private:
     size_t NextCost() const {
         auto size = [](const Piece& p) { return p.head.empty() ? p.text.size() : p.head.size(); };
         if (parsed_ < pieces_.size()) return size(pieces_[parsed_]) * kParseCost / kPerCent;
-        if (loaded_ < assets_.size()) return assets_[loaded_].cost;
+        if (loaded_ < assets_.size()) return assets_[loaded_].expanded ? assets_[loaded_].cost : 0;
         if (built_ < pieces_.size()) return size(pieces_[built_]) * kBuildCost / kPerCent;
         return 0;
     }
@@ -454,6 +491,22 @@ private:
             Named(p.doc);
             if (parsed_ == pieces_.size()) Assemble();
             return std::max<size_t>(1, (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent);
+        }
+        if (loaded_ < assets_.size() && !assets_[loaded_].expanded) {
+            // The templates a template names come first, each a piece of its own, so that the
+            // block with its split parts or the boss with its explosion is not one big piece.
+            assets_[loaded_].expanded = true;
+            const Asset a = assets_[loaded_];
+            const std::string path = AssetCatalog::Of(engine_).assetDir + "/" + a.kind + "s/" + a.name + ".json";
+            std::string text;
+            if (!ValidAssetName(a.name) || !ReadFile(path, text, nullptr)) return 1;
+            std::vector<std::pair<std::string, std::string>> named;
+            FindNamedAssets(text, named);
+            std::vector<Asset> nested;
+            for (auto& [kind, name] : named) Queue(kind, name, nested);
+            for (const Asset& n : nested) left_ += n.cost;
+            assets_.insert(assets_.begin() + static_cast<std::ptrdiff_t>(loaded_), nested.begin(), nested.end());
+            return std::max<size_t>(1, text.size() * kOutlineCost / kPerCent);
         }
         if (loaded_ < assets_.size()) {
             const Asset& a = assets_[loaded_++];

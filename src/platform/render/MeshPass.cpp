@@ -72,13 +72,17 @@ void main() {
 // Closed meshes whose faces are flat (the box): the normal, the diffuse light and the colours
 // are the same over a face, so the vertex shader works them out once (flat varyings) and the
 // fragment shader only does what depends on the view: the specular and the rim. Same lighting as
-// above, term for term, at about half the work per pixel.
+// above, term for term. A software rasteriser pays about one instruction per pixel for every
+// operation here, so the view vector d comes in the face's own frame: n, t along the light's
+// part in the face, and b. Each of d's coordinates is affine in the position, so interpolation
+// gives it exactly, and n.d, l.d and |d| cost five operations instead of fifteen.
 const std::string kFlatVertex =
     std::string(kMeshInputs) + R"(uniform vec3 uLightDir;   // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vWorld;
-flat out vec3 vNormal;     // unit length
+uniform vec3 uCamera;
+out vec3 vView;            // camera - position in (n, t, b)
+flat out vec2 vLight;      // the light in (n, t, b): (n.l, t.l, 0)
 flat out float vNdl;
 flat out vec3 vBase;       // everything but the specular and the rim, emissive mixed in
 flat out vec3 vSpecColor;  // times h^40
@@ -91,39 +95,45 @@ void main() {
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vec3 n = cof * aNormal * sign(dot(m[0], cof[0]));
     n = normalize(dot(n, n) > 1e-12 ? n : aNormal);
-    float ndl = max(dot(n, uLightDir), 0.0);
+    float nl = dot(n, uLightDir);
+    vec3 t = uLightDir - nl * n;
+    if (dot(t, t) < 1e-12) t = cross(n, abs(n.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0));
+    t = normalize(t);
+    vec3 d = uCamera - world.xyz;
+    vView = vec3(dot(n, d), dot(t, d), dot(cross(n, t), d));
+    vLight = vec2(nl, dot(t, uLightDir));
+    float ndl = max(nl, 0.0);
     float unlit = 1.0 - clamp(iEmissive, 0.0, 1.0);
     vec3 base = iColor.rgb;
-    vNormal = n;
     vNdl = ndl;
     vBase = base * (uAmbient + uLightColor * ndl) * unlit + base * (1.0 - unlit);
     vSpecColor = ndl > 0.0 ? uLightColor * (0.22 * unlit) : vec3(0.0);
     vRimColor = (base * 0.6 + 0.4) * (0.22 * unlit);
     vAlpha = iColor.a;
-    vWorld = world.xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
+// Back faces are culled, so n.v >= 0 and h >= 0 on every pixel drawn.
 const char* kFlatFragment = R"(#version 330 core
-in vec3 vWorld;
-flat in vec3 vNormal;
+in vec3 vView;
+flat in vec2 vLight;
 flat in float vNdl;
 flat in vec3 vBase;
 flat in vec3 vSpecColor;
 flat in vec3 vRimColor;
 flat in float vAlpha;
-uniform vec3 uLightDir;
-uniform vec3 uCamera;
 out vec4 fragColor;
 void main() {
-    vec3 d = uCamera - vWorld;
-    float inv = inversesqrt(dot(d, d));
-    float ndv = dot(vNormal, d) * inv;
+    float inv = inversesqrt(dot(vView, vView));
+    float ndv = vView.x * inv;
     // n.normalize(l + v) = (n.l + n.v) / |l + v|, and |l + v|^2 = 2 + 2 l.v for unit l and v.
-    float h = max((vNdl + ndv) * inversesqrt(max(2.0 + 2.0 * dot(uLightDir, d) * inv, 1e-8)), 0.0);
-    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h32 = h8 * h8 * h8 * h8;
-    float r = 1.0 - max(ndv, 0.0);
+    float ldv = (vLight.x * vView.x + vLight.y * vView.y) * inv;
+    // h is a cosine; where v is almost -l it would overflow and, times an unlit face's zero
+    // specular colour, give NaN (a black spot).
+    float h = min((vNdl + ndv) * inversesqrt(max(2.0 + 2.0 * ldv, 1e-8)), 1.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8, h32 = h16 * h16;
+    float r = 1.0 - ndv;
     fragColor = vec4(vBase + vSpecColor * (h32 * h8) + vRimColor * (r * r * r), vAlpha);
 }
 )";

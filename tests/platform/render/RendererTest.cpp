@@ -189,6 +189,70 @@ TEST_F(RendererTest, CullingKeepsWhatIsPartlyOnScreen) {
     EXPECT_GT(right, 10) << "the turned box's corner at the right edge is drawn";
 }
 
+// A box's faces are lit in a frame of their own; every pixel must still show the lighting of a
+// point seen from the camera, term for term: ambient and diffuse, the h^40 specular and the rim.
+TEST_F(RendererTest, BoxFacesShowTheLightingOfEachPoint) {
+    struct Case {
+        const char* name;
+        Vec3 light;  // the direction the light travels
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Case cases[] = {
+        {"highlight on the face", {0.3f, -0.4f, 1}, Quat::Identity(), {8, 8, 8}},
+        {"light along the face's normal", {0, 0, 1}, Quat::Identity(), {8, 8, 8}},
+        {"turned and mirrored", {0.5f, -0.2f, 1}, Quat::Euler(0, 25, 0), {-8, 8, 8}},
+        // Somewhere on the face the view runs straight into the light.
+        {"light from behind the face", {0.2f, 0.1f, -1}, Quat::Euler(10, 0, 0), {8, 8, 8}},
+    };
+    const Color base = Color::Hex(0x8090E0);
+    const float tanHalf = std::tan(30 * kDeg2Rad), aspect = float(kW) / kH;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame f = Frame();
+        f.lightDirection = c.light;
+        MeshInstance box;
+        box.model = Mat4::TRS({0, 0, 0}, c.rotation, c.scale);
+        box.color = base;
+        f.meshes.push_back(box);
+        Render(f);
+        const Vec3 n = (c.rotation * Vec3{0, 0, -1}).Normalized(), l = (-c.light).Normalized();
+        const Vec3 centre = n * 4;
+        int checked = 0, wrong = 0;
+        for (int py = 10; py < kH; py += 23)
+            for (int px = 10; px < kW; px += 23) {
+                // The point of the front face this pixel shows.
+                Vec3 dir{((px + 0.5f) / kW * 2 - 1) * tanHalf * aspect,
+                         (1 - (py + 0.5f) / kH * 2) * tanHalf, 1};
+                const float t = Dot(n, centre - f.cameraPosition) / Dot(n, dir);
+                const Vec3 p = f.cameraPosition + dir * t;
+                const Vec3 local = c.rotation.Inverse() * (p - centre);
+                if (std::fabs(local.x) > 3.8f || std::fabs(local.y) > 3.8f) continue;
+                const Vec3 v = (f.cameraPosition - p).Normalized();
+                const float ndl = std::fmax(Dot(n, l), 0.0f);
+                const float h = std::fmax(Dot(n, (l + v).Normalized()), 0.0f);
+                const float spec = ndl > 0 ? std::pow(h, 40.0f) * 0.22f : 0.0f;
+                const float rim = std::pow(1 - std::fmax(Dot(n, v), 0.0f), 3.0f) * 0.22f;
+                auto channel = [&](float b, float light, float ambient) {
+                    return std::fmin(
+                        b * (ambient + light * ndl) + light * spec + (b * 0.6f + 0.4f) * rim, 1.0f);
+                };
+                const Color want{channel(base.r, f.lightColor.r, f.ambient.r),
+                                 channel(base.g, f.lightColor.g, f.ambient.g),
+                                 channel(base.b, f.lightColor.b, f.ambient.b), 1};
+                ++checked;
+                if (!Near(At(px, py), want, 2)) {
+                    if (++wrong <= 3)
+                        ADD_FAILURE() << "pixel " << px << "," << py << " is " << At(px, py).r
+                                      << "," << At(px, py).g << "," << At(px, py).b << ", not "
+                                      << want.r * 255 << "," << want.g * 255 << "," << want.b * 255;
+                }
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Small spheres are drawn with fewer triangles; whatever level a size gets, its outline must
 // stay within the allowed error of the true circle, so the disc's area does too.
 TEST_F(RendererTest, SpheresOfAnySizeStayRound) {

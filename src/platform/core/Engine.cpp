@@ -573,10 +573,10 @@ void Engine::ProcessSceneLoad() {
         if (--asyncOp_->framesLeft_ > 0) {
             asyncOp_->progress_ = std::min(0.9f, asyncOp_->progress_ + 0.3f);
             // An even share of what is left over this frame and those still to come; the switch
-            // counts as half a frame, as it also instantiates.
+            // counts as three quarters of a frame, as it also instantiates.
             if (preparation_) {
-                const size_t halves = 2 * static_cast<size_t>(asyncOp_->framesLeft_) + 1;
-                preparation_->Step((2 * preparation_->remaining() + halves - 1) / halves);
+                const size_t quarters = 4 * static_cast<size_t>(asyncOp_->framesLeft_) + 3;
+                preparation_->Step((4 * preparation_->remaining() + quarters - 1) / quarters);
             }
         } else {
             pendingScene_ = asyncOp_->buildIndex_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -371,8 +372,23 @@ public:
         for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * (kBuildCost + kFreeCost) / kPerCent;
         // Guess the templates' share now, so that the first frames take their part of them.
         for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
-        for (const Asset& a : guessed_) left_ += a.cost;
-        outlined_ = text_.size() * kOutlineCost / kPerCent;  // done already, in the first frame
+        size_t scanned = text_.size();
+        for (const Asset& a : guessed_) Cost(a);
+        // And those the templates name in turn, read from their files (again when they load).
+        std::vector<Asset> more = guessed_;
+        for (size_t k = 0; k < more.size(); ++k) {
+            std::string text;
+            if (!ValidAssetName(more[k].name) || !ReadFile(AssetPath(more[k]), text, nullptr)) continue;
+            scanned += text.size();
+            std::vector<std::pair<std::string, std::string>> named;
+            FindNamedAssets(text, named);
+            for (auto& [kind, name] : named) {
+                std::vector<Asset> one;
+                Queue(kind, name, one);
+                if (!one.empty() && Cost(one.front())) more.push_back(one.front());
+            }
+        }
+        outlined_ = scanned * kOutlineCost / kPerCent;  // done already, in the first frame
         left_ += outlined_;
     }
 
@@ -446,6 +462,17 @@ private:
         into.push_back({kind, name, ec ? 0 : static_cast<size_t>(size) * kTemplateCost / kPerCent});
     }
 
+    std::string AssetPath(const Asset& a) const {
+        return AssetCatalog::Of(engine_).assetDir + "/" + a.kind + "s/" + a.name + ".json";
+    }
+
+    // Counts an asset's cost in what is left, once; false when it was counted already.
+    bool Cost(const Asset& a) {
+        if (!costed_.insert(a.kind + ":" + a.name).second) return false;
+        left_ += a.cost;
+        return true;
+    }
+
     // A parsed piece names its assets: guessed ones move to the queue, others join it.
     void Named(const json& doc) {
         std::vector<std::pair<std::string, std::string>> named;
@@ -459,7 +486,7 @@ private:
             } else {
                 const size_t before = assets_.size();
                 Queue(kind, name, assets_);
-                if (assets_.size() > before) left_ += assets_.back().cost;
+                if (assets_.size() > before) Cost(assets_.back());
             }
         }
     }
@@ -497,14 +524,13 @@ private:
             // block with its split parts or the boss with its explosion is not one big piece.
             assets_[loaded_].expanded = true;
             const Asset a = assets_[loaded_];
-            const std::string path = AssetCatalog::Of(engine_).assetDir + "/" + a.kind + "s/" + a.name + ".json";
             std::string text;
-            if (!ValidAssetName(a.name) || !ReadFile(path, text, nullptr)) return 1;
+            if (!ValidAssetName(a.name) || !ReadFile(AssetPath(a), text, nullptr)) return 1;
             std::vector<std::pair<std::string, std::string>> named;
             FindNamedAssets(text, named);
             std::vector<Asset> nested;
             for (auto& [kind, name] : named) Queue(kind, name, nested);
-            for (const Asset& n : nested) left_ += n.cost;
+            for (const Asset& n : nested) Cost(n);
             assets_.insert(assets_.begin() + static_cast<std::ptrdiff_t>(loaded_), nested.begin(), nested.end());
             return std::max<size_t>(1, text.size() * kOutlineCost / kPerCent);
         }
@@ -574,6 +600,7 @@ private:
     size_t parsed_ = 0, loaded_ = 0, built_ = 0, freed_ = 0;
     size_t left_ = 0;
     size_t outlined_ = 0;  // the outline's cost, counted in the first Step
+    std::unordered_set<std::string> costed_;  // "kind:name" of the assets counted in left_
     bool whole_ = false, failed_ = false;
     std::string error_;
 };

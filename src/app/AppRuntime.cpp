@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/Autoplay.h"
+#include "app/FrameStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
@@ -71,6 +72,11 @@ struct BotMoments : Subsystem {
         dump["stored"] = std::move(stored);
         dump["autoplay"] = bot->Report();
         dump["autoplay"]["moment"] = moment;
+        // Taken here, at the moment itself: the game may have quit before a watcher reads the file.
+        if (const auto mem = FrameStats::ProcessMemory(); mem.peakKb >= 0) {
+            dump["autoplay"]["rssKb"] = mem.rssKb;
+            dump["autoplay"]["peakRssKb"] = mem.peakKb;
+        }
         char name[32];
         std::snprintf(name, sizeof name, "%06d-", ++count);
         const std::string out = dir + "/" + name + moment + ".json";

@@ -22,6 +22,20 @@ double FrameStats::PeakRssMb() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // KB on Linux
 }
 
+FrameStats::Memory FrameStats::ProcessMemory() {
+    Memory m;
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return m;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) m.rssKb = kb;
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) m.peakKb = kb;
+    }
+    std::fclose(f);
+    return m;
+}
+
 std::string FrameStats::Line(size_t lateFrom) const {
     const size_t n = ms_.size();
     double total = 0, worst = 0, late = 0;

@@ -17,6 +17,13 @@ class FrameStats {
     std::string Line(size_t lateFrom = 60) const;
     // Peak resident set of this process so far, in MB.
     static double PeakRssMb();
+    // Resident memory of this program now and at its peak so far, in kB, from /proc/self/status;
+    // -1 where there is no such file. Unlike getrusage's peak, it leaves out the memory of the
+    // process that started this one (counted in when it started it by vfork and exec).
+    struct Memory {
+        long rssKb = -1, peakKb = -1;
+    };
+    static Memory ProcessMemory();
 
   private:
     std::vector<double> ms_;

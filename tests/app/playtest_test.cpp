@@ -100,9 +100,13 @@ TEST(Playtest, SoakJudgesTheMemoryOfTheSecondBuild) {
     while (std::getline(csv, line)) {
         const auto r = Split(line);
         ASSERT_EQ(r.size(), 27u) << line;
-        if (r[4] == "win" && !r[26].empty()) won.insert(std::atoi(r[2].c_str()));
+        // The game quits right after its last win: that one's figures too, and its own.
+        const long rss = std::atol(r[25].c_str()), peak = std::atol(r[26].c_str());
+        EXPECT_GT(rss, 0) << line;
+        EXPECT_GE(peak, rss) << line;
+        if (r[4] == "win") won.insert(std::atoi(r[2].c_str()));
     }
-    EXPECT_EQ(won.size(), 10u) << "a win with its peak memory for every level of the memory run";
+    EXPECT_EQ(won.size(), 10u) << "the memory run won every level";
 }
 
 }  // namespace

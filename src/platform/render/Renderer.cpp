@@ -162,6 +162,7 @@ void Renderer::WarmUp() {
     f.texts.push_back({{0, 0, 0}, "0", 0.01f, Color::White(), true, {}});
     f.particles.push_back({{0, 0, 0}, 0.01f, Color::White()});
     f.ui.push_back({UiCommand::Rect, UiRect{0, 0, 2, 2, Color::White()}, {}});
+    f.ui.push_back({UiCommand::Rect, UiRect{0, 0, 100, 100, Color::White()}, {}});  // plain inside
     UiRect radial{0, 0, 2, 2, Color::White(), FillMethod::Radial, 0.5f};
     f.ui.push_back({UiCommand::Circle, radial, {}});
     UiText text;

@@ -59,6 +59,8 @@ float roundBox(vec2 p, vec2 b, float r) {
 void main() {
 #if UI_PROGRAM == 0
     fragColor = vec4(vColor.rgb, vColor.a * glyphCoverage(uAtlas, vLocal, uAtlasSize));
+#elif UI_PROGRAM == 4
+    fragColor = vColor;
 #else
     int mode = int(vFill.x + 0.5);
 #if UI_PROGRAM == 3
@@ -116,10 +118,10 @@ bool UiPass::Init(bool splitPrograms) {
     // A software rasteriser runs every branch of a shader for every pixel, so there glyphs, shapes
     // and shapes with a radial fill (atan per pixel) each get a program of their own; a GPU takes
     // the one program that does all three (the last) in a single draw.
-    const char* names[kPrograms] = {"ui glyphs", "ui shapes", "ui radial fills", "ui"};
+    const char* names[kPrograms] = {"ui glyphs", "ui shapes", "ui radial fills", "ui", "ui solid"};
     for (int k = 0; k < kPrograms; ++k) {
-        std::string fragment = std::string(kFragmentHead) + "#define UI_PROGRAM " + std::to_string(k) +
-                               "\n" + kGlyphCoverageGlsl + kFragmentBody;
+        std::string fragment = std::string(kFragmentHead) + "#define UI_PROGRAM " +
+                               std::to_string(k) + "\n" + kGlyphCoverageGlsl + kFragmentBody;
         Program& p = programs_[k];
         if (!p.program.Build(names[k], kVertex, fragment.c_str())) return false;
         p.uScreen = p.program.Uniform("uScreen");
@@ -161,9 +163,15 @@ void UiPass::Begin(float width, float height) {
 void UiPass::Push(const Vertex (&quad)[4]) {
     vertices_.insert(vertices_.end(), std::begin(quad), std::end(quad));
     const Vertex& v = quad[0];
-    const int program = !split_ ? 3 : v.mode == 1 ? 0 : (v.method == static_cast<float>(FillMethod::Radial) ? 2 : 1);
-    if (!runs_.empty() && runs_.back().program == program) ++runs_.back().quads;
-    else runs_.push_back({program, 1});
+    const int program = !split_                                              ? 3
+                        : v.mode == 1                                        ? 0
+                        : v.mode == kSolid                                   ? 4
+                        : v.method == static_cast<float>(FillMethod::Radial) ? 2
+                                                                             : 1;
+    if (!runs_.empty() && runs_.back().program == program)
+        ++runs_.back().quads;
+    else
+        runs_.push_back({program, 1});
 }
 
 void UiPass::AddRect(const UiRect& r, bool circle) {
@@ -182,6 +190,36 @@ void UiPass::AddRect(const UiRect& r, bool circle) {
     SetColor(v.outlineColor, r.outline);
     // One pixel of margin so anti-aliased edges are not clipped by the quad.
     const float cx = r.x + v.hw, cy = r.y + v.hh, ex = v.hw + 1, ey = v.hh + 1;
+    // A large rect's inside, clear of its corners, outline and soft edge, is its plain colour:
+    // there a software rasteriser gets a program that only writes it, and the shape program only
+    // the frame around it. The inside is the band between the corners along the longer side,
+    // where the distance to the edge is at least outline + 2 pixels.
+    const float edge = v.outline + 2;
+    const float corner = std::max(std::min(v.radius, std::min(v.hw, v.hh)), v.outline) + 2;
+    const bool wide = (v.hw - corner) * (v.hh - edge) >= (v.hw - edge) * (v.hh - corner);
+    const float ix = v.hw - (wide ? corner : edge), iy = v.hh - (wide ? edge : corner);
+    const bool filled = r.fill == FillMethod::None || r.fillAmount >= 1;
+    if (split_ && !circle && filled && ix > 0 && iy > 0 && ix * iy * 4 >= kSolidArea) {
+        auto quad = [&](const Vertex& like, float x0, float y0, float x1, float y1) {
+            Vertex q[4] = {like, like, like, like};
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+            for (int i = 0; i < 4; ++i) {
+                q[i].lx = xs[i];
+                q[i].ly = ys[i];
+                q[i].x = cx + xs[i];
+                q[i].y = cy + ys[i];
+            }
+            Push(q);
+        };
+        Vertex solid = v;
+        solid.mode = kSolid;
+        quad(solid, -ix, -iy, ix, iy);
+        quad(v, -ex, -ey, ex, -iy);  // the frame: top, bottom, left, right
+        quad(v, -ex, iy, ex, ey);
+        quad(v, -ex, -iy, -ix, iy);
+        quad(v, ix, -iy, ex, iy);
+        return;
+    }
     Vertex q[4] = {v, v, v, v};
     const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
     for (int i = 0; i < 4; ++i) {

@@ -3,7 +3,8 @@
 // fill methods, discs and glyph runs. Shapes are signed-distance
 // functions in the fragment shader. Everything added between Begin and Flush is drawn in order,
 // so UI commands keep their painter's order. On hardware GL that is one draw call; on a software
-// rasteriser one per run of quads that share a program (glyphs, shapes, radial fills).
+// rasteriser one per run of quads that share a program (glyphs, shapes, radial fills, and the
+// plain inside of a large rect).
 #include <vector>
 
 #include "platform/render/FontAtlas.h"
@@ -38,7 +39,9 @@ class UiPass {
     void Push(const Vertex (&quad)[4]);
     void AddGlyphs(const std::vector<GlyphQuad>& quads, float dx, float dy, Color color);
 
-    static constexpr int kPrograms = 4;
+    static constexpr int kPrograms = 5;           // glyphs, shapes, radial fills, all in one, solid
+    static constexpr float kSolid = 3;            // Vertex::mode of a rect's plain inside
+    static constexpr float kSolidArea = 64 * 64;  // smaller insides stay with their rect
     struct Program {
         ShaderProgram program;
         GLint uScreen = -1, uAtlas = -1, uAtlasSize = -1;

@@ -14,7 +14,7 @@
 namespace gc::render {
 namespace {
 
-constexpr int kW = 200, kH = 120;
+constexpr int kW = 200, kH = 200;
 
 std::vector<uint8_t> DrawUi(bool split, const FontAtlas& font, GLuint atlas) {
     UiPass ui;
@@ -29,6 +29,11 @@ std::vector<uint8_t> DrawUi(bool split, const FontAtlas& font, GLuint atlas) {
     gl::Enable(GL_BLEND, true);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ui.Begin(kW, kH);
+    // Square corners and a thick outline: the plain inside keeps clear of the outline on all sides.
+    UiRect square{10, 120, 180, 70, Color::Hex(0xCC3366)};
+    square.outline = Color::White();
+    square.outlineWidth = 6;
+    ui.AddRect(square, false);
     UiRect panel{10, 10, 180, 100, Color::Hex(0x3366CC)};
     panel.cornerRadius = 12;
     panel.outline = Color::White();
@@ -41,7 +46,8 @@ std::vector<uint8_t> DrawUi(bool split, const FontAtlas& font, GLuint atlas) {
     ui.AddRect({30, 70, 30, 30, Color::Hex(0xFFC020), FillMethod::Radial, 0.6f}, true);
     ui.AddRect({80, 75, 90, 20, Color::Hex(0x40E080), FillMethod::Horizontal, 0.3f}, false);
     const int calls = ui.Flush(atlas, font.AtlasWidth(), font.AtlasHeight());
-    EXPECT_EQ(calls, split ? 4 : 1);  // shape, glyphs, radial disc, shape; or all at once
+    // Each rect's plain inside and its frame, glyphs, radial disc, shape; or all at once.
+    EXPECT_EQ(calls, split ? 7 : 1);
     std::vector<uint8_t> px(kW * kH * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.ResolvedFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

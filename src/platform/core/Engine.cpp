@@ -450,7 +450,15 @@ void Engine::DestroyTree(GameObject* obj, bool unlink) {
             }
         }
     }
-    std::erase_if(allObjects_, [](GameObject* g) { return g->destroyed_; });
+    // The list is in creation order: each live object is found by its serial, not by a walk
+    // over the whole list per destroyed object.
+    for (GameObject* g : order) {
+        if (!g->live_) continue;
+        auto it = std::lower_bound(allObjects_.begin(), allObjects_.end(), g->serial_,
+                                   [](const GameObject* a, uint64_t serial) { return a->serial_ < serial; });
+        if (it != allObjects_.end() && *it == g) allObjects_.erase(it);
+        else std::erase(allObjects_, g);
+    }
     listsDirty_ = true;
     if (!pools_.empty())
         for (GameObject* g : order)

@@ -12,6 +12,7 @@ void GameObject::SetTag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
+    ++tagChanges_;
     if (live_) Engine::Current().OnTagChanged(*this, old);
 }
 

@@ -26,6 +26,8 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // Counts the changes of the tag, so a cache of what the tag means can be checked cheaply.
+    uint64_t tagChanges() const { return tagChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -72,6 +74,7 @@ private:
     bool destroyed_ = false;
     int sceneId_ = 0;
     uint64_t serial_ = 0;
+    uint64_t tagChanges_ = 0;
     const GameObject* clonedFrom_ = nullptr;  // the template of a clone root, for its pool
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

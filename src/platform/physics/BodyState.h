@@ -40,7 +40,7 @@ struct BodyState {
 
     btTransform previous = btTransform::getIdentity();  // pose at the previous step's start
     bool hasPrevious = false;
-    std::string tag;                 // the tag its ignore bits were looked up for
+    uint64_t tagStamp = 0;           // its object's tagChanges() when its bits were looked up
     uint64_t groupVersion = ~uint64_t{0};
 };
 

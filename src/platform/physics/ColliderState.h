@@ -35,7 +35,7 @@ struct ColliderState {
     Quat basisRotation;
     btMatrix3x3 basis = btMatrix3x3::getIdentity();
     bool hasBasis = false;
-    std::string tag;                 // the tag its ignore bits were looked up for
+    uint64_t tagStamp = 0;           // its object's tagChanges() when its bits were looked up
     uint64_t groupVersion = ~uint64_t{0};
 };
 

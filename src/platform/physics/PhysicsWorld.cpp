@@ -232,7 +232,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
     s.child = -1;
     s.proxy = PhysicsProxy{&c, body, s.trigger, false};
     s.groupVersion = ~uint64_t{0};
-    RefreshGroup(s.proxy, c.gameObject()->tag(), s.tag, s.groupVersion);
+    RefreshGroup(s.proxy, *c.gameObject(), s.tagStamp, s.groupVersion);
     s.halfExtents = c.ScaledHalfExtents();
     s.shape.reset(c.NewShape(s.halfExtents));
     if (body && !s.trigger) {
@@ -332,12 +332,12 @@ void PhysicsWorld::FindResidents() {
     for (Collider* c : colliders_) {
         ColliderState& s = *c->state_;
         if (!s.object && !s.swarm) continue;
-        RefreshGroup(s.proxy, c->gameObject()->tag(), s.tag, s.groupVersion);
+        RefreshGroup(s.proxy, *c->gameObject(), s.tagStamp, s.groupVersion);
         if (!SwarmWanted(s)) add(s.proxy);  // PushColliders moves it in or out of the swarm
     }
     for (RigidBody* b : bodies_) {
         BodyState& s = *b->state_;
-        RefreshGroup(s.proxy, b->gameObject()->tag(), s.tag, s.groupVersion);
+        RefreshGroup(s.proxy, *b->gameObject(), s.tagStamp, s.groupVersion);
         add(s.proxy);
     }
 }
@@ -494,12 +494,11 @@ void PhysicsWorld::IgnoreTagPair(std::string_view tagA, std::string_view tagB, b
     ++groupVersion_;
 }
 
-void PhysicsWorld::RefreshGroup(PhysicsProxy& p, const std::string& tag, std::string& cachedTag,
-                                uint64_t& version) {
-    if (version == groupVersion_ && cachedTag == tag) return;
+void PhysicsWorld::RefreshGroup(PhysicsProxy& p, const GameObject& o, uint64_t& tagStamp, uint64_t& version) {
+    if (version == groupVersion_ && tagStamp == o.tagChanges()) return;
     version = groupVersion_;
-    cachedTag = tag;
-    int g = groupTags_.empty() ? -1 : GroupOf(tag, false);
+    tagStamp = o.tagChanges();
+    int g = groupTags_.empty() ? -1 : GroupOf(o.tag(), false);
     p.groupBit = g < 0 ? 0 : uint64_t{1} << g;
     p.ignores = g < 0 ? 0 : groupIgnores_[static_cast<size_t>(g)];
 }

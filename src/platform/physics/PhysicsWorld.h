@@ -98,7 +98,8 @@ private:
     void AddPair(Collider* a, Collider* b);
     RigidBody* FindBody(const Collider& c) const;
     Collider* Resolve(const PhysicsProxy& p, int child) const;
-    void RefreshGroup(PhysicsProxy& p, const std::string& tag, std::string& cachedTag, uint64_t& version);
+    // The proxy's tag bits, looked up again when its object's tag or the ignore table changed.
+    void RefreshGroup(PhysicsProxy& p, const GameObject& o, uint64_t& tagStamp, uint64_t& version);
     int GroupOf(std::string_view tag, bool create);
     void InertiaFor(RigidBody& b, float mass, btVector3& inertia) const;
 

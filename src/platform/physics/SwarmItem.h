@@ -15,7 +15,7 @@ struct PhysicsWorld::SwarmItem {
     bool swept;
     bool swarm;
     bool target = true;  // others may meet it (all but swarm triggers no other swarm meets)
-    int firstCell = 0;
+    int firstCell = 0, firstCell2 = 0;  // its first grid cell along the pass's two axes
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // bounds of the pose, or of the whole path when swept
 };
 

@@ -73,81 +73,96 @@ void PhysicsWorld::SwarmPass() {
         it.hi.setMax(hi);
     }
 
-    // The targets go into a uniform grid along the axis they spread most over; each swarm
+    // The targets go into a uniform grid over the two axes they spread most over; each swarm
     // trigger then looks only into the cells its box (or path) covers.
-    int axis = 0;
-    btScalar lo = 0, hi = 0, extent = 0;
     size_t targets = 0;
-    {
-        btVector3 cmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), cmax = -cmin, size(0, 0, 0);
-        for (SwarmItem& it : items) {
-            if (it.swarm) it.target = (bits & ~it.proxy->ignores) != 0;
-            if (!it.target) continue;
-            ++targets;
-            btVector3 c = (it.lo + it.hi) * btScalar(0.5);
-            cmin.setMin(c);
-            cmax.setMax(c);
-            size += it.hi - it.lo;
-        }
-        if (targets == 0) return;
-        btScalar best = -1;
-        for (int k = 0; k < 3; ++k) {
-            btScalar mean = size[k] / btScalar(targets);
-            btScalar spread = (cmax[k] - cmin[k]) / std::max(mean, btScalar(1e-3));
-            if (spread > best) {
-                best = spread;
-                axis = k;
-            }
-        }
-        extent = std::max(size[axis] / btScalar(targets), btScalar(1e-3));
-        lo = BT_LARGE_FLOAT;
-        hi = -BT_LARGE_FLOAT;
-        for (const SwarmItem& it : items)
-            if (it.target) {
-                lo = std::min(lo, it.lo[axis]);
-                hi = std::max(hi, it.hi[axis]);
-            }
+    btVector3 cmin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), cmax = -cmin, size(0, 0, 0);
+    btVector3 blo = cmin, bhi = cmax;  // the targets' bounds
+    for (SwarmItem& it : items) {
+        if (it.swarm) it.target = (bits & ~it.proxy->ignores) != 0;
+        if (!it.target) continue;
+        ++targets;
+        btVector3 c = (it.lo + it.hi) * btScalar(0.5);
+        cmin.setMin(c);
+        cmax.setMax(c);
+        blo.setMin(it.lo);
+        bhi.setMax(it.hi);
+        size += it.hi - it.lo;
     }
-    const int cells = static_cast<int>(std::clamp<btScalar>((hi - lo) / extent, 1, btScalar(2 * targets + 1)));
-    const btScalar perCell = btScalar(cells) / std::max(hi - lo, btScalar(1e-6));
-    auto cellOf = [&](btScalar x) { return std::clamp(static_cast<int>((x - lo) * perCell), 0, cells - 1); };
+    if (targets == 0) return;
+    btScalar spread[3];
+    for (int k = 0; k < 3; ++k)
+        spread[k] = (cmax[k] - cmin[k]) / std::max(size[k] / btScalar(targets), btScalar(1e-3));
+    int ax[2] = {0, 1};
+    {
+        int order[3] = {0, 1, 2};
+        std::stable_sort(order, order + 3, [&](int a, int b) { return spread[a] > spread[b]; });
+        ax[0] = order[0];
+        ax[1] = order[1];
+    }
+    // Cells about one target wide along each axis, at most about two per target in all.
+    const btScalar cap = btScalar(2 * targets + 1);
+    int n[2];
+    btScalar lo[2], perCell[2];
+    for (int d = 0; d < 2; ++d) {
+        int k = ax[d];
+        btScalar extent = std::max(size[k] / btScalar(targets), btScalar(1e-3));
+        n[d] = static_cast<int>(std::clamp<btScalar>((bhi[k] - blo[k]) / extent, 1, cap));
+    }
+    while (n[0] * n[1] > static_cast<int>(cap)) {  // shrink the finer axis first
+        int d = n[0] >= n[1] ? 0 : 1;
+        n[d] = std::max(1, n[d] / 2);
+    }
+    for (int d = 0; d < 2; ++d) {
+        int k = ax[d];
+        lo[d] = blo[k];
+        perCell[d] = btScalar(n[d]) / std::max(bhi[k] - blo[k], btScalar(1e-6));
+    }
+    auto cellOf = [&](int d, btScalar x) {
+        return std::clamp(static_cast<int>((x - lo[d]) * perCell[d]), 0, n[d] - 1);
+    };
+    const size_t cells = static_cast<size_t>(n[0]) * static_cast<size_t>(n[1]);
     std::vector<uint32_t>& start = cellStart_;
     std::vector<uint32_t>& members = cellItems_;
-    start.assign(static_cast<size_t>(cells) + 1, 0);
+    start.assign(cells + 1, 0);
+    auto forCells = [&](const SwarmItem& it, auto&& fn) {
+        int a1 = cellOf(0, it.hi[ax[0]]), b0 = cellOf(1, it.lo[ax[1]]), b1 = cellOf(1, it.hi[ax[1]]);
+        for (int a = cellOf(0, it.lo[ax[0]]); a <= a1; ++a)
+            for (int b = b0; b <= b1; ++b) fn(a, b, static_cast<size_t>(a) * static_cast<size_t>(n[1]) + static_cast<size_t>(b));
+    };
     for (SwarmItem& it : items) {
         if (!it.target) continue;
-        it.firstCell = cellOf(it.lo[axis]);
-        for (int c = it.firstCell, e = cellOf(it.hi[axis]); c <= e; ++c) ++start[static_cast<size_t>(c) + 1];
+        it.firstCell = cellOf(0, it.lo[ax[0]]);
+        it.firstCell2 = cellOf(1, it.lo[ax[1]]);
+        forCells(it, [&](int, int, size_t c) { ++start[c + 1]; });
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     members.resize(start.back());
     {
         std::vector<uint32_t>& fill = swarmFill_;
         fill.assign(start.begin(), start.end() - 1);
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            const SwarmItem& it = items[i];
-            if (!it.target) continue;
-            for (int c = it.firstCell, e = cellOf(it.hi[axis]); c <= e; ++c) members[fill[static_cast<size_t>(c)]++] = i;
-        }
+        for (uint32_t i = 0; i < items.size(); ++i)
+            if (items[i].target) forCells(items[i], [&](int, int, size_t c) { members[fill[c]++] = i; });
     }
 
     for (uint32_t i = 0; i < items.size(); ++i) {
         const SwarmItem& a = items[i];
         if (!a.swarm) continue;
-        if (a.hi[axis] < lo || a.lo[axis] > hi) continue;
-        int c0 = cellOf(a.lo[axis]), c1 = cellOf(a.hi[axis]);
-        for (int c = c0; c <= c1; ++c) {
-            for (uint32_t k = start[static_cast<size_t>(c)]; k < start[static_cast<size_t>(c) + 1]; ++k) {
+        if (!TestAabbAgainstAabb2(a.lo, a.hi, blo, bhi)) continue;
+        int a0 = cellOf(0, a.lo[ax[0]]), b0 = cellOf(1, a.lo[ax[1]]);
+        forCells(a, [&](int ca, int cb, size_t c) {
+            for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
                 uint32_t j = members[k];
                 const SwarmItem& b = items[j];
-                if (std::max(c0, b.firstCell) != c) continue;  // met in an earlier cell already
-                if (b.swarm && j <= i) continue;                // swarm pairs once, from the older
+                // Met in an earlier cell already, or (two swarms) from the older one.
+                if (std::max(a0, b.firstCell) != ca || std::max(b0, b.firstCell2) != cb) continue;
+                if (b.swarm && j <= i) continue;
                 if (!TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) || !PairWanted(*a.proxy, *b.proxy)) continue;
                 if (Overlaps(a.shape, b.shape) || (a.swept && SweptOverlaps(a.shape, a.from, b.shape)) ||
                     (b.swept && SweptOverlaps(b.shape, b.from, a.shape)))
                     AddPair(a.collider, b.collider);
             }
-        }
+        });
     }
 }
 

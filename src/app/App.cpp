@@ -25,6 +25,7 @@
 #include "app/WindowIcon.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Letterbox.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/video/VideoDecoder.h"
 
@@ -167,6 +168,9 @@ std::optional<int> App::State::CheckScene() {
 std::optional<int> App::State::OpenWindow() {
     std::string err;
     windowed = !opt.headless;
+    bool wantPictures = windowed || !opt.screenshot.empty() || !opt.recordVideo.empty();
+    // The renderer's text bakes while the window and the GL context are made.
+    if (wantPictures) render::FontAtlas::BakeDefaultAhead();
     if (windowed) {
         if (!window.Open(opt.width, opt.height, &err)) {
             if (window.noDisplay())
@@ -179,7 +183,6 @@ std::optional<int> App::State::OpenWindow() {
         std::vector<uint8_t> icon = DrawWindowIcon(iconSize);
         window.SetIcon(icon.data(), iconSize, iconSize);
     }
-    bool wantPictures = windowed || !opt.screenshot.empty() || !opt.recordVideo.empty();
     if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
                                               windowed ? window.height() : opt.height, &err))
         return Fail(err, 1);

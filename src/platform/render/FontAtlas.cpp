@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "platform/render/FontBake.h"
 #include "platform/render/Utf8.h"
 
 namespace gc::render {
@@ -28,6 +30,21 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
 }  // namespace
 
 bool FontAtlas::LoadDefault(std::string* error) {
+    FontBakeAhead& a = FontBakeAhead::Get();
+    {
+        std::lock_guard lock(a.mutex);
+        if (a.worker.joinable()) {
+            a.worker.join();
+            *this = std::move(a.atlas);
+            a.atlas = FontAtlas();
+            if (!a.ok && error) *error = a.error;
+            return a.ok;
+        }
+    }
+    return BakeDefault(error);
+}
+
+bool FontAtlas::BakeDefault(std::string* error) {
     std::vector<std::string> candidates;
 #ifdef GATECRASH_ASSET_DIR
     candidates.push_back(std::string(GATECRASH_ASSET_DIR) + "/fonts/DejaVuSans-Bold.ttf");

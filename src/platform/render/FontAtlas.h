@@ -33,8 +33,12 @@ class FontAtlas {
   public:
     static constexpr float kBakeEmPixels = 64;  // font size of the bake; text at any size scales it
 
-    // Finds the bundled or system DejaVu Sans Bold and bakes it.
+    // Finds the bundled or system DejaVu Sans Bold and bakes it, or takes the bake
+    // BakeDefaultAhead started.
     bool LoadDefault(std::string* error);
+    // Starts baking the default font on a thread of its own, for a start-up with other work
+    // before the renderer needs it (the bake is tens of milliseconds); LoadDefault waits for it.
+    static void BakeDefaultAhead();
     bool Load(const std::string& ttfPath, std::string* error);
 
     // Lays the text out with each line aligned at x 0 (its left end, centre or right end).
@@ -55,6 +59,8 @@ class FontAtlas {
     bool Loaded() const { return !glyphs_.empty(); }
 
   private:
+    bool BakeDefault(std::string* error);
+
     struct Glyph {
         uint16_t x0, y0, x1, y1;                  // atlas texels
         float xoff, yoff, xoff2, yoff2, advance;  // bake pixels

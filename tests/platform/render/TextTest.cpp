@@ -93,5 +93,28 @@ TEST_F(FontAtlasTest, MeasureAndLayoutAgree) {
     EXPECT_LT(b.capHeight, 48.0f);
 }
 
+// A bake started ahead is the same atlas as one made on the spot, and is taken once.
+TEST_F(FontAtlasTest, ABakeStartedAheadIsTheSameAtlas) {
+    FontAtlas::BakeDefaultAhead();
+    FontAtlas ahead, again;
+    std::string error;
+    ASSERT_TRUE(ahead.LoadDefault(&error)) << error;
+    ASSERT_TRUE(again.LoadDefault(&error)) << error;
+    for (const FontAtlas* f : {&ahead, &again}) {
+        EXPECT_EQ(f->AtlasWidth(), font_->AtlasWidth());
+        EXPECT_EQ(f->AtlasHeight(), font_->AtlasHeight());
+        EXPECT_TRUE(f->Pixels() == font_->Pixels());
+        std::vector<GlyphQuad> quads;
+        f->Layout("Gate 9", 40, TextAlign::Left, quads);
+        std::vector<GlyphQuad> expected;
+        font_->Layout("Gate 9", 40, TextAlign::Left, expected);
+        ASSERT_EQ(quads.size(), expected.size());
+        for (size_t i = 0; i < quads.size(); ++i) {
+            EXPECT_FLOAT_EQ(quads[i].x0, expected[i].x0);
+            EXPECT_FLOAT_EQ(quads[i].u1, expected[i].u1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gc::render

@@ -70,7 +70,7 @@ struct Renderer::Impl {
         const Mat4 viewProj = frame.proj * frame.view;
         stats.drawCalls += meshes.DrawOpaque(frame, viewProj, target.Height());
         stats.meshesCulled = meshes.Culled();
-        stats.drawCalls += background.Draw(frame.clearTop, frame.clearBottom, target.Height());
+        stats.drawCalls += background.Draw(frame, viewProj, target.Width(), target.Height());
         stats.drawCalls += meshes.DrawTranslucent();
 
         gl::Enable(GL_DEPTH_TEST, true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/BackgroundPass.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Renderer.h"
@@ -187,6 +188,67 @@ TEST_F(RendererTest, CullingKeepsWhatIsPartlyOnScreen) {
     }
     EXPECT_GT(left, 100) << "the box at the left edge is drawn";
     EXPECT_GT(right, 10) << "the turned box's corner at the right edge is drawn";
+}
+
+// The gradient is drawn only where large box faces do not certainly cover the picture: every
+// pixel the boxes leave, beside their edges too, must still show it. A road runs from behind the
+// camera to the distance (cut by the near plane) with a turned block on it; and a camera inside a
+// box sees only its back faces, which are culled.
+TEST_F(RendererTest, TheGradientFillsEveryPixelTheBoxesLeave) {
+    const Color road = Color::Hex(0x00FF00), block = Color::Hex(0x00FFFF);
+    auto box = [](Vec3 at, Quat rot, Vec3 size, Color c) {
+        MeshInstance m;
+        m.model = Mat4::TRS(at, rot, size);
+        m.color = c;
+        m.emissive = 1;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::vector<MeshInstance> meshes;
+        bool mostlyCovered;
+    };
+    const Case cases[] = {
+        {"road and block",
+         {box({0, 0, 20}, Quat::Identity(), {6, 0.5f, 80}, road),
+          box({1.5f, 1.5f, 4}, Quat::Euler(15, 35, 10), {2, 2.5f, 2}, block)},
+         true},
+        {"inside a box", {box({0, 3, -10}, Quat::Euler(0, 20, 0), {30, 30, 30}, road)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame f = Frame();
+        f.cameraPosition = {0, 3, -10};
+        f.cameraForward = Vec3{0, -0.25f, 1}.Normalized();
+        f.view = Mat4::LookToLH(f.cameraPosition, f.cameraForward, f.cameraUp);
+        f.meshes = c.meshes;
+        std::vector<SkySpan> spans;
+        SkySpans(f, f.proj * f.view, kW, kH, spans);
+        long area = 0;
+        for (const SkySpan& s : spans) area += long(s.x1 - s.x0) * (s.y1 - s.y0);
+        if (c.mostlyCovered) {
+            EXPECT_LT(area, long(kW) * kH * 3 / 4) << "the road keeps it off";
+        }
+        Render(f);
+        int boxes = 0, wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Rgba p = At(x, y);
+                if (Near(p, road, 1) || Near(p, block, 1)) {
+                    ++boxes;
+                    continue;
+                }
+                const float t = (kH - y - 0.5f) / kH;
+                const Color want{kBottom.r + (kTop.r - kBottom.r) * t,
+                                 kBottom.g + (kTop.g - kBottom.g) * t,
+                                 kBottom.b + (kTop.b - kBottom.b) * t, 1};
+                if (!Near(p, want, 2) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << p.r << "," << p.g << ","
+                                  << p.b;
+            }
+        EXPECT_EQ(boxes > kW * kH / 4, c.mostlyCovered);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // A box's faces are lit in a frame of their own; every pixel must still show the lighting of a

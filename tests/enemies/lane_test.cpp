@@ -93,7 +93,6 @@ TEST_F(LaneTest, ABlockFrozenInTheStepItLandsBouncesOnceReleasedAsItWouldHave) {
         EXPECT_GT(*std::min_element(after.begin(), after.end()), held - 0.1f);  // never sank
         EXPECT_NEAR(*std::max_element(after.begin(), after.end()) - held, unfrozenRise, 0.3f);
         engine.Destroy(b->gameObject());
-        if (before) ground->GetComponent<FreezeOnEntry>()->SetEnabled(false);
         Frames(1);
     }
 }

@@ -477,7 +477,8 @@ private:
     void Named(const json& doc) {
         std::vector<std::pair<std::string, std::string>> named;
         FindAssets(doc, named);
-        for (auto& [kind, name] : named) {
+        for (auto& entry : named) {
+            const std::string &kind = entry.first, &name = entry.second;
             auto g = std::find_if(guessed_.begin(), guessed_.end(),
                                   [&](const Asset& a) { return a.kind == kind && a.name == name; });
             if (g != guessed_.end()) {

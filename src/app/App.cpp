@@ -184,7 +184,8 @@ std::optional<int> App::State::OpenWindow() {
         window.SetIcon(icon.data(), iconSize, iconSize);
     }
     if (wantPictures && !runtime.StartDrawing(windowed, windowed ? window.width() : opt.width,
-                                              windowed ? window.height() : opt.height, &err))
+                                              windowed ? window.height() : opt.height, &err,
+                                              windowed ? window.msaaSamples() : -1))
         return Fail(err, 1);
     return std::nullopt;
 }

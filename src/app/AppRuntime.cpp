@@ -170,12 +170,13 @@ void AppRuntime::Store(const std::string& key, const std::string& type, const st
     impl_->store.CommitFrame();
 }
 
-bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* err) {
+bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* err, int msaaSamples) {
     Impl& m = *impl_;
     if (!window && !m.gl.CreateOffscreen(width, height, err)) return false;
     m.renderer = std::make_unique<render::Renderer>();
     const Letterbox box = FitPortrait(width, height);
-    if (!m.renderer->Init(box.width, box.height, window ? render::RenderOutput::Window : render::RenderOutput::Offscreen)) {
+    if (!m.renderer->Init(box.width, box.height, window ? render::RenderOutput::Window : render::RenderOutput::Offscreen,
+                          msaaSamples)) {
         if (err) *err = "the renderer could not start (see the log)";
         m.renderer.reset();
         return false;

@@ -39,7 +39,8 @@ public:
     // Writes a stored setting as a previous run would have (type: int, float, string).
     void Store(const std::string& key, const std::string& type, const std::string& value);
     // Headless pictures go to an offscreen EGL context; windowed ones to the current window.
-    bool StartDrawing(bool window, int width, int height, std::string* err);
+    // msaaSamples as Renderer::Init takes it (-1: chosen by the GL's name).
+    bool StartDrawing(bool window, int width, int height, std::string* err, int msaaSamples = -1);
     void SetDrawing(bool on);
     // Waits until the GL has finished the frame's pixels (for timing).
     void FinishDrawing();

@@ -60,6 +60,7 @@ bool Window::Open(int width, int height, std::string* err) {
         return false;
     }
     paced_ = platform.paced;
+    msaaSamples_ = platform.msaaSamples;
     vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)

@@ -23,6 +23,7 @@ struct WindowPlatform {
     const char* contextName;   // for error messages
     std::uint32_t extraFlags;  // SDL window flags: the browser's page sizes its own canvas
     bool paced;                // the platform calls each frame in time (the page's animation frames)
+    int msaaSamples;           // the renderer's multisampling; Renderer::kAutoSamples: by the GL's name
 };
 // Whether a display must be reachable first (the desktop's X11 or Wayland).
 bool WindowNeedsDisplay();
@@ -65,6 +66,8 @@ public:
     bool vsync() const { return vsync_; }
     // Frames come when the platform calls: no waiting for events or for the next frame time.
     bool paced() const { return paced_; }
+    // What the renderer drawing into this window multisamples (WindowPlatform::msaaSamples).
+    int msaaSamples() const { return msaaSamples_; }
     void SetIcon(const uint8_t* rgba, int w, int h);
 
 private:
@@ -86,6 +89,7 @@ private:
     bool noDisplay_ = false;
     bool vsync_ = false;
     bool paced_ = false;
+    int msaaSamples_ = -1;
     int refresh_ = 60;
     bool pressed_ = false;  // went down since the last Sample, even if it is already up again
     long long finger_ = -1;

@@ -45,38 +45,71 @@
   // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
   for (const v of query.getAll('set')) args.push('--set', v);
 
-  // Stored progress: the data folder lives in IndexedDB, loaded before the first frame and
-  // written back (at most every half second) after frames that changed a stored file, and when
-  // the page is hidden or left. Without IndexedDB the game plays on with a store in memory.
-  const store = {persistent: false, lastSeen: '', syncing: false, again: false, timer: 0, saved: 0};
-  function storeSignature() {
-    let sig = '';
-    try {
-      const dir = DATA + '/gatecrash';
-      for (const name of Module.FS.readdir(dir)) {
+  // Stored progress: the data folder is loaded from IndexedDB before the first frame and saved
+  // back whole after each change the game reports (Module.gcStoreChanged: a store file committed,
+  // was made or moved aside), as soon as that call into the game returns. One save is one
+  // IndexedDB transaction that replaces every stored file, so a tab killed at any moment leaves
+  // the last completed save or the new one, each whole (the game's files use a rollback journal
+  // here: a file is complete after each commit). The saves keep the layout Emscripten's IDBFS
+  // loads (a key per path). Without IndexedDB the game plays on with a store in memory.
+  const store = {persistent: false, db: null, changes: 0, savedChanges: 0, saving: 0, queued: false, failing: false};
+  // Every folder and file under the mount at this moment, as IDBFS keeps them.
+  function storeEntries() {
+    const FS = Module.FS, entries = [];
+    (function walk(dir) {
+      for (const name of FS.readdir(dir)) {
         if (name === '.' || name === '..') continue;
-        const st = Module.FS.stat(dir + '/' + name);
-        sig += name + ':' + st.size + ':' + st.mtime.getTime() + ';';
+        const p = dir + '/' + name, st = FS.stat(p);
+        if (FS.isDir(st.mode)) {
+          entries.push([p, {timestamp: st.mtime, mode: st.mode}]);
+          walk(p);
+        } else if (FS.isFile(st.mode)) {
+          entries.push([p, {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p)}]);
+        }
       }
-    } catch (e) { /* no folder yet */ }
-    return sig;
+    })(DATA);
+    return entries;
   }
-  function syncNow() {
+  function saveFailed(why) {
+    // The changes stay unsaved: the next change or hiding the page tries again.
+    if (!store.failing) console.warn('storage: cannot save progress to IndexedDB (' + why + ')');
+    store.failing = true;
+  }
+  function saveStore() {
+    store.queued = false;
     if (!store.persistent) return;
-    clearTimeout(store.timer);
-    store.timer = 0;
-    if (store.syncing) { store.again = true; return; }
-    store.syncing = true;
-    Module.FS.syncfs(false, (err) => {
-      store.syncing = false;
-      if (err) console.warn('storage: cannot save progress to IndexedDB (' + err + ')');
-      else store.saved++;
-      if (store.again) { store.again = false; syncNow(); }
-    });
+    const upTo = store.changes;
+    let tx;
+    try {
+      const entries = storeEntries();
+      const IDBFS = Module.FS.filesystems.IDBFS;
+      // Strict: the save is on disk, not only in the browser's memory, when it reports done.
+      tx = store.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', {durability: 'strict'});
+      const files = tx.objectStore(IDBFS.DB_STORE_NAME);
+      files.clear();
+      for (const [key, entry] of entries) files.put(entry, key);
+    } catch (e) {
+      if (tx) try { tx.abort(); } catch (ignored) { /* already over */ }
+      saveFailed(e);
+      return;
+    }
+    store.saving++;
+    tx.oncomplete = () => {
+      store.saving--;
+      store.savedChanges = Math.max(store.savedChanges, upTo);
+      if (store.failing && store.savedChanges === store.changes) {
+        store.failing = false;
+        console.log('storage: progress saved to IndexedDB again');
+      }
+    };
+    tx.onabort = () => { store.saving--; saveFailed(tx.error || 'aborted'); };
   }
   function storeChanged() {
-    if (!store.persistent || store.timer) return;
-    store.timer = setTimeout(syncNow, 500);
+    store.changes++;
+    if (!store.queued) { store.queued = true; queueMicrotask(saveStore); }
+  }
+  function saveIfBehind() {
+    if (store.savedChanges < store.changes && !store.queued) saveStore();
   }
   function mountStore() {
     const FS = Module.FS;
@@ -91,9 +124,12 @@
     } catch (e) { inMemory('IndexedDB unavailable (' + e + ')'); return; }
     Module.addRunDependency('store');
     FS.syncfs(true, (err) => {
+      if (!err) {
+        // The connection the load opened, kept by IDBFS.
+        FS.filesystems.IDBFS.getDB(DATA, (e, db) => { err = e; store.db = db; });
+      }
       if (err) inMemory('IndexedDB unavailable (' + err + ')');
       else store.persistent = true;
-      store.lastSeen = storeSignature();
       Module.removeRunDependency('store');
     });
   }
@@ -105,10 +141,10 @@
     if (Module._gc_web_set_hidden) Module._gc_web_set_hidden(on ? 1 : 0);
     const audio = Module.SDL2 && Module.SDL2.audioContext;
     if (audio) (on ? audio.suspend() : audio.resume()).catch(() => {});
-    if (on) syncNow();
+    if (on) saveIfBehind();
   }
   document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
-  window.addEventListener('pagehide', syncNow);
+  window.addEventListener('pagehide', saveIfBehind);
 
   window.addEventListener('resize', () => {
     const next = layout();
@@ -159,10 +195,9 @@
         const n = countColours();
         pendingColours.splice(0).forEach((r) => r(n));
       }
-      const sig = storeSignature();
-      if (sig !== store.lastSeen) { store.lastSeen = sig; storeChanged(); }
     },
-    gcEnded: (code) => { syncNow(); if (code) show('The game stopped (code ' + code + ').'); },
+    gcStoreChanged: storeChanged,
+    gcEnded: (code) => { saveIfBehind(); if (code) show('The game stopped (code ' + code + ').'); },
     onAbort: (what) => show('The game stopped: ' + what),
   };
   // For tests and the curious: the engine's state by name, and the start figures.
@@ -170,11 +205,11 @@
     state: (q) => JSON.parse(Module.ccall('gc_web_state', 'string', ['string'], [JSON.stringify(q || {})])),
     firstFrameMs: () => firstFrameMs,
     persistent: () => store.persistent,
-    saves: () => store.saved,
+    // Changes the game reported, how many of them the completed saves hold, saves under way.
+    store: () => ({changes: store.changes, saved: store.savedChanges, saving: store.saving}),
     // Counts the distinct colours of the next drawn frame (read right after it is drawn, while
     // the canvas still holds it); resolves to that count.
     colours: () => new Promise((resolve) => { pendingColours.push(resolve); }),
-    flush: syncNow,
   };
 
   const script = document.createElement('script');

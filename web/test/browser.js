@@ -30,8 +30,8 @@ function serve(port) {
   });
 }
 
-async function open(browser, url, errors) {
-  const page = await browser.newPage();
+async function open(browser, url, errors, page) {
+  page = page || await browser.newPage();
   await page.emulate({viewport: PHONE,
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -59,6 +59,36 @@ async function toPage(page, x, y) {
     const s = gatecrash.state({});
     return {x: r.left + x * r.width / s.width, y: r.top + (s.height - y) * r.height / s.height};
   }, x, y);
+}
+
+// Waits until every change the game reported is in a completed save.
+const saved = (page) => page.waitForFunction(() => {
+  const s = gatecrash.store();
+  return s.changes > 0 && s.saved === s.changes;
+}, {timeout: CEILING, polling: 'raf'});
+// Kills the tab's renderer: no pagehide, no unload, nothing of the page runs again.
+async function crash(page) {
+  const gone = new Promise((resolve) => page.once('error', resolve));
+  const cdp = await page.createCDPSession();
+  cdp.send('Page.crash').catch(() => {});
+  await gone;
+  await page.close().catch(() => {});
+}
+// On the start screen: taps the power upgrade and waits until it has been paid for.
+async function buyPower(page) {
+  const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI'], stored: ['Coin'], locate: ['Canvas/increments/Power']};
+  const shown = await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'],
+    'the start screen');
+  // The shop slides in (half a second).
+  const s = await until(page, q, `((f) => (s) => s.frame >= f)(${shown.frame + 60})`, 'the shop in place');
+  const [x, y] = s.locate['Canvas/increments/Power'];
+  const at = await toPage(page, x, y);
+  // Held for two frames, as a finger does.
+  await page.touchscreen.touchStart(at.x, at.y);
+  await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
+  await page.touchscreen.touchEnd();
+  const after = await until(page, q, `((c) => (s) => s.stored.Coin < c)(${s.stored.Coin})`, 'the purchase');
+  return [s.stored.Coin, after.stored.Coin];
 }
 
 const results = [];
@@ -147,12 +177,60 @@ async function check(name, body) {
       await page.close();
       page = await open(browser, base + '?set=Coin=int:37&set=levelCount=int:3', errors);
       assert.ok(await page.evaluate(() => gatecrash.persistent()), 'IndexedDB was not used');
-      await page.waitForFunction(() => gatecrash.saves() > 0, {timeout: CEILING, polling: 'raf'});
+      await saved(page);
       await page.goto(base, {waitUntil: 'load'});
       await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       const s = await until(page, {stored: ['Coin', 'levelCount']}, (s) => s.frame > 2, 'the reloaded game');
       assert.strictEqual(s.stored.Coin, 37);
       assert.strictEqual(s.stored.levelCount, 3);
+    });
+
+    await check('a purchase is saved as it commits and kept when the tab is killed right after', async () => {
+      await page.close();
+      page = await open(browser, base + '?scene=1&set=Coin=int:5000&set=levelCount=int:2', errors);
+      await saved(page);
+      const before = await page.evaluate(() => gatecrash.store());
+      const [, coins] = await buyPower(page);
+      // Started with the commit, not on a timer: by the time the change shows, its save is under
+      // way or done.
+      const now = await page.evaluate(() => gatecrash.store());
+      assert.ok(now.changes > before.changes, 'the purchase reported no change');
+      assert.ok(now.saving > 0 || now.saved === now.changes, `no save under way: ${JSON.stringify(now)}`);
+      await saved(page);
+      await crash(page);
+      page = await open(browser, base + '?scene=1', errors);
+      const s = await until(page, {stored: ['Coin']}, (s) => s.frame > 2, 'the game after the crash');
+      assert.strictEqual(s.stored.Coin, coins);
+    });
+
+    await check('a save cut off midway leaves the previous save whole', async () => {
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      // The next save fails at the settings file, when it has cleared the stored files and
+      // written others: nothing of it may land.
+      await page.evaluate(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (value, key) {
+          if (!String(key).endsWith('/settings.sqlite')) return put.call(this, value, key);
+          IDBObjectStore.prototype.put = put;
+          throw new DOMException('the disk is full', 'QuotaExceededError');
+        };
+      });
+      const [coins, spent] = await buyPower(page);
+      assert.ok(spent < coins);
+      await page.waitForFunction(() => gatecrash.store().saving === 0, {timeout: CEILING, polling: 'raf'});
+      const st = await page.evaluate(() => gatecrash.store());
+      assert.ok(st.saved < st.changes, `the cut save counts as saved: ${JSON.stringify(st)}`);
+      assert.ok(lines.some((l) => l.startsWith('storage: cannot save progress')), lines.join('\n'));
+      await crash(page);
+      const reopened = [];
+      page = await browser.newPage();
+      page.on('console', (m) => reopened.push(m.text()));
+      page = await open(browser, base + '?scene=1', errors, page);
+      const s = await until(page, {stored: ['Coin']}, (s) => s.frame > 2, 'the game after the crash');
+      assert.strictEqual(s.stored.Coin, coins);
+      // Whole files: none was found damaged and moved aside.
+      assert.deepStrictEqual(reopened.filter((l) => l.startsWith('store:')), []);
     });
 
     await check('without IndexedDB the game plays on, its progress kept in memory', async () => {

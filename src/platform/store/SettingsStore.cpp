@@ -232,6 +232,7 @@ void SettingsStore::CommitFrame() {
     }
     for (auto* entry : dirty_) entry->second.dirty = false;
     dirty_.clear();
+    if (file_.Handle()) file_.Committed();
     if (commitFailing_) {
         commitFailing_ = false;
         Log::Write("store: settings saved to " + file_.Path() + " again");

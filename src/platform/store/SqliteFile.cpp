@@ -9,6 +9,7 @@
 #include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStatement.h"
+#include "platform/store/StoreBackend.h"
 
 namespace gc {
 namespace {
@@ -223,7 +224,8 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
     if (hadTable && layout.load && (rc = layout.load(db_)) != SQLITE_OK) return fail(rc);
 
     std::string mode;
-    if ((rc = RunToEnd(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
+    if ((rc = RunToEnd(db_, std::string("PRAGMA journal_mode=") + store::JournalMode(), &mode)) != SQLITE_OK)
+        return fail(rc);
     if ((rc = RunToEnd(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return fail(rc);
     std::string schema(layout.schema);
     if ((rc = sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
@@ -311,6 +313,7 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
         }
         Log::Write("store: " + path_ + " is not a valid store (" + why + "); moved to " + aside +
                    ", starting fresh");
+        store::FilesChanged();
         outcome = TryOpen(layout, why);
         OneLine(why);
         if (outcome == Outcome::Ok) return true;
@@ -327,8 +330,11 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
                    " are kept in memory only");
         return false;
     }
+    store::FilesChanged();  // a new file, or one whose journal was switched
     return true;
 }
+
+void SqliteFile::Committed() const { store::FilesChanged(); }
 
 void SqliteFile::Close() {
     if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));

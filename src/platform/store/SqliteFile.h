@@ -1,6 +1,6 @@
 #pragma once
-// One SQLite file in the data directory, opened the way every store file is: WAL journal,
-// synchronous=NORMAL, the file's own triggers and views never run, its schema checked, and a
+// One SQLite file in the data directory, opened the way every store file is: the platform's
+// journal (WAL on the desktop, see StoreBackend.h), synchronous=NORMAL, the file's own triggers and views never run, its schema checked, and a
 // real read at open (SQLite opens lazily, so damage only shows on the first query). A damaged
 // file, or one whose table the store cannot use, is renamed aside, never deleted, and a fresh
 // one is made in its place. A file that can be read but not written (read-only folder, full
@@ -55,6 +55,9 @@ public:
     // Lets the connection wait for another program's lock (at close), or not (during play).
     void SetWaiting(bool wait);
     const std::string& Path() const { return path_; }
+    // The owner calls this after each COMMIT that went through: where the files are not the
+    // save themselves (the browser), it starts saving them.
+    void Committed() const;
 
     // Renames `path` and its -wal/-shm to `path.broken-YYYYMMDD-HHMMSS` (UTC; a counter is
     // added if that name is taken). Returns the new name of the main file, or "" on failure.

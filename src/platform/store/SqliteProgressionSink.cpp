@@ -109,6 +109,7 @@ bool SqliteProgressionSink::Flush() {
         return false;
     }
     pending_.clear();
+    file_.Committed();
     if (failing_) {
         failing_ = false;
         Log::Write("store: progression events saved to " + file_.Path() + " again");

@@ -1,0 +1,10 @@
+#include "platform/store/StoreBackend.h"
+
+namespace gc::store {
+
+const char* JournalMode() { return "WAL"; }
+
+// The files on disk are the save.
+void FilesChanged() {}
+
+}  // namespace gc::store

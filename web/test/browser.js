@@ -91,6 +91,27 @@ async function buyPower(page) {
   return [s.stored.Coin, after.stored.Coin];
 }
 
+// A settings file as a WAL-mode build leaves it while running: the rows only in its -wal.
+function walSave(values) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-wal-'));
+  const py = `
+import os, sqlite3, sys, json
+con = sqlite3.connect(sys.argv[1] + '/settings.sqlite', isolation_level=None)
+con.execute('PRAGMA journal_mode=WAL')
+con.execute('PRAGMA wal_autocheckpoint=0')
+con.execute("CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float','string')), value)")
+for k, v in json.loads(sys.argv[2]).items():
+    con.execute("INSERT INTO settings VALUES(?, 'int', ?)", (k, v))
+os._exit(0)  # no close: a close would fold the WAL into the file
+`;
+  require('child_process').execFileSync('python3', ['-c', py, dir, JSON.stringify(values)]);
+  const files = {};
+  for (const name of fs.readdirSync(dir)) files[name] = Array.from(fs.readFileSync(path.join(dir, name)));
+  fs.rmSync(dir, {recursive: true, force: true});
+  assert.ok(files['settings.sqlite-wal'], 'no WAL was left');
+  return files;
+}
+
 const results = [];
 async function check(name, body) {
   const t0 = Date.now();
@@ -231,6 +252,44 @@ async function check(name, body) {
       assert.strictEqual(s.stored.Coin, coins);
       // Whole files: none was found damaged and moved aside.
       assert.deepStrictEqual(reopened.filter((l) => l.startsWith('store:')), []);
+    });
+
+    await check('a save left by an earlier build, its commits still in the WAL, loads and stays', async () => {
+      const files = walSave({Coin: 77, levelCount: 4});
+      const ctx = await browser.createBrowserContext();  // storage of its own
+      try {
+        let p = await ctx.newPage();
+        // Same origin, no game: the save as IDBFS stored it (a key per path).
+        await p.goto(base + 'manifest.webmanifest');
+        await p.evaluate((files) => new Promise((resolve, reject) => {
+          const req = indexedDB.open('/data', 21);
+          req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+          req.onerror = () => reject(req.error);
+          req.onsuccess = () => {
+            const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+            const store = tx.objectStore('FILE_DATA');
+            store.put({timestamp: new Date(), mode: 0o40777}, '/data/gatecrash');
+            for (const [name, bytes] of Object.entries(files)) {
+              store.put({timestamp: new Date(), mode: 0o100666, contents: Uint8Array.from(bytes)}, '/data/gatecrash/' + name);
+            }
+            tx.oncomplete = () => { req.result.close(); resolve(); };
+            tx.onerror = () => reject(tx.error);
+          };
+        }), files);
+        const lines = [];
+        p.on('console', (m) => lines.push(m.text()));
+        p = await open(ctx, base + '?scene=1', errors, p);
+        let s = await until(p, {stored: ['Coin', 'levelCount']}, (s) => s.frame > 2, 'the game on the old save');
+        assert.deepStrictEqual(s.stored, {Coin: 77, levelCount: 4});
+        await saved(p);
+        await crash(p);
+        p = await open(ctx, base + '?scene=1', errors);
+        s = await until(p, {stored: ['Coin', 'levelCount']}, (s) => s.frame > 2, 'the game after the crash');
+        assert.deepStrictEqual(s.stored, {Coin: 77, levelCount: 4});
+        assert.deepStrictEqual(lines.filter((l) => l.startsWith('store:')), []);
+      } finally {
+        await ctx.close();
+      }
     });
 
     await check('without IndexedDB the game plays on, its progress kept in memory', async () => {

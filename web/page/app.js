@@ -52,7 +52,8 @@
   // the last completed save or the new one, each whole (the game's files use a rollback journal
   // here: a file is complete after each commit). The saves keep the layout Emscripten's IDBFS
   // loads (a key per path). Without IndexedDB the game plays on with a store in memory.
-  const store = {persistent: false, db: null, changes: 0, savedChanges: 0, saving: 0, queued: false, failing: false};
+  const store = {persistent: false, db: null, changes: 0, savedChanges: 0, saving: false, again: false,
+    queued: false, failing: false};
   // Every folder and file under the mount at this moment, as IDBFS keeps them.
   function storeEntries() {
     const FS = Module.FS, entries = [];
@@ -78,6 +79,9 @@
   function saveStore() {
     store.queued = false;
     if (!store.persistent) return;
+    // IndexedDB runs one save after the other anyway: changes made meanwhile (coins picked up in
+    // quick succession) go together in the next save, started as this one ends.
+    if (store.saving) { store.again = true; return; }
     const upTo = store.changes;
     let tx;
     try {
@@ -93,16 +97,20 @@
       saveFailed(e);
       return;
     }
-    store.saving++;
+    store.saving = true;
+    const ended = () => {
+      store.saving = false;
+      if (store.again) { store.again = false; saveStore(); }
+    };
     tx.oncomplete = () => {
-      store.saving--;
-      store.savedChanges = Math.max(store.savedChanges, upTo);
+      store.savedChanges = upTo;
       if (store.failing && store.savedChanges === store.changes) {
         store.failing = false;
         console.log('storage: progress saved to IndexedDB again');
       }
+      ended();
     };
-    tx.onabort = () => { store.saving--; saveFailed(tx.error || 'aborted'); };
+    tx.onabort = () => { saveFailed(tx.error || 'aborted'); ended(); };
   }
   function storeChanged() {
     store.changes++;
@@ -205,7 +213,7 @@
     state: (q) => JSON.parse(Module.ccall('gc_web_state', 'string', ['string'], [JSON.stringify(q || {})])),
     firstFrameMs: () => firstFrameMs,
     persistent: () => store.persistent,
-    // Changes the game reported, how many of them the completed saves hold, saves under way.
+    // Changes the game reported, how many of them the completed saves hold, whether one is under way.
     store: () => ({changes: store.changes, saved: store.savedChanges, saving: store.saving}),
     // Counts the distinct colours of the next drawn frame (read right after it is drawn, while
     // the canvas still holds it); resolves to that count.

@@ -216,7 +216,7 @@ async function check(name, body) {
       // way or done.
       const now = await page.evaluate(() => gatecrash.store());
       assert.ok(now.changes > before.changes, 'the purchase reported no change');
-      assert.ok(now.saving > 0 || now.saved === now.changes, `no save under way: ${JSON.stringify(now)}`);
+      assert.ok(now.saving || now.saved === now.changes, `no save under way: ${JSON.stringify(now)}`);
       await saved(page);
       await crash(page);
       page = await open(browser, base + '?scene=1', errors);
@@ -239,7 +239,7 @@ async function check(name, body) {
       });
       const [coins, spent] = await buyPower(page);
       assert.ok(spent < coins);
-      await page.waitForFunction(() => gatecrash.store().saving === 0, {timeout: CEILING, polling: 'raf'});
+      await page.waitForFunction(() => !gatecrash.store().saving, {timeout: CEILING, polling: 'raf'});
       const st = await page.evaluate(() => gatecrash.store());
       assert.ok(st.saved < st.changes, `the cut save counts as saved: ${JSON.stringify(st)}`);
       assert.ok(lines.some((l) => l.startsWith('storage: cannot save progress')), lines.join('\n'));

@@ -1,10 +1,11 @@
 #pragma once
 // One SQLite file in the data directory, opened the way every store file is: the platform's
-// journal (WAL on the desktop, see StoreBackend.h), synchronous=NORMAL, the file's own triggers and views never run, its schema checked, and a
-// real read at open (SQLite opens lazily, so damage only shows on the first query). A damaged
-// file, or one whose table the store cannot use, is renamed aside, never deleted, and a fresh
-// one is made in its place. A file that can be read but not written (read-only folder, full
-// disk) is loaded and then left closed: the owner plays on from memory.
+// journal (WAL on the desktop, see StoreBackend.h), synchronous=NORMAL, the file's own triggers
+// and views never run, its schema checked, and a real read at open (SQLite opens lazily, so
+// damage only shows on the first query). A damaged file, or one whose table the store cannot
+// use, is renamed aside, never deleted, and a fresh one is made in its place. A file that can be
+// read but not written (read-only folder, full disk) is loaded and then left closed: the owner
+// plays on from memory.
 //
 // Opening may wait up to 5 s for another program's lock; once open the connection does not
 // wait (a frame must not stall on a lock: the owner retries next frame) until Close().

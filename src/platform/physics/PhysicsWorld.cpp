@@ -352,7 +352,8 @@ void PhysicsWorld::StepFreeBodies(float dt) {
         if (!s.free) continue;
         btRigidBody& rb = *s.body;
         rb.applyGravity();
-        rb.applyDamping(dt);
+        // Undamped, it would only multiply by pow(1, dt) == 1: the same bits without the pow.
+        if (rb.getLinearDamping() != 0 || rb.getAngularDamping() != 0) rb.applyDamping(dt);
         btVector3 linear = rb.getTotalForce() * rb.getInvMass() * dt;
         btVector3 angular = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
         rb.setLinearVelocity(rb.getLinearVelocity() + none + linear);

@@ -90,6 +90,7 @@ Outcome RunBlocks(bool blocksIgnoreEachOther) {
     AddLive<BoxCollider>(d)->size = {1, 0.5f, 1};
     auto* db = AddLive<RigidBody>(d);
     db->useGravity = false;
+    db->angularDrag = 0;  // undamped
     db->SetVelocity({0, -2, 0});
     db->SetAngularVelocity({1, 1, 0});
     blocks.push_back(d);

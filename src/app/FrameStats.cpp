@@ -17,6 +17,8 @@ void FrameStats::Add(double ms, int drawCalls, int stateChanges) {
 }
 
 double FrameStats::PeakRssMb() {
+    // /proc's peak where there is one: getrusage's can be the starting process's.
+    if (const Memory m = ProcessMemory(); m.peakKb >= 0) return static_cast<double>(m.peakKb) / 1024.0;
     rusage u{};
     if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // KB on Linux

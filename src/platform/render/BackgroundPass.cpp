@@ -189,16 +189,22 @@ bool BackgroundPass::Init() {
     return true;
 }
 
-void BackgroundPass::Clear(Color bottom) {
+void BackgroundPass::Clear(Color bottom, bool colour) {
     glClearColor(bottom.r, bottom.g, bottom.b, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear((colour ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool BackgroundPass::Fills(const RenderFrame& frame) {
+    return frame.clearTop.r != frame.clearBottom.r || frame.clearTop.g != frame.clearBottom.g ||
+           frame.clearTop.b != frame.clearBottom.b;
 }
 
 int BackgroundPass::Draw(const RenderFrame& frame, const Mat4& viewProj, int targetWidth,
                          int targetHeight) {
     const Color top = frame.clearTop, bottom = frame.clearBottom;
-    if (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b) return 0;
+    if (!Fills(frame)) return 0;
     SkySpans(frame, viewProj, targetWidth, targetHeight, spans_);
     if (spans_.empty()) return 0;
     vertices_.clear();

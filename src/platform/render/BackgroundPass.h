@@ -26,8 +26,12 @@ void SkySpans(const RenderFrame& frame, const Mat4& viewProj, int width, int hei
 class BackgroundPass {
   public:
     bool Init();
-    // Clears colour (to the bottom colour) and depth of the bound target.
-    void Clear(Color bottom);
+    // Clears depth and stencil of the bound target and, if `colour`, its colour to the bottom
+    // colour. Stencil goes with depth: alone, depth is a masked clear on a software rasteriser.
+    void Clear(Color bottom, bool colour = true);
+    // Whether Draw paints every pixel the opaque meshes leave (a gradient; a flat colour is the
+    // clear's).
+    static bool Fills(const RenderFrame& frame);
     // The gradient behind what is drawn; returns the number of draw calls (0 or 1).
     int Draw(const RenderFrame& frame, const Mat4& viewProj, int targetWidth, int targetHeight);
     void Shutdown();

@@ -27,6 +27,7 @@ struct Renderer::Impl {
     int originX = 0, originY = 0;  // where the picture sits when drawn straight into the window
     bool ready = false;
     bool drawn = false;
+    bool software = false;  // GL_RENDERER names a software rasteriser
     FrameTarget target;
     FontAtlas font;
     BackgroundPass background;
@@ -111,7 +112,8 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
     Shutdown();
     Impl& r = *impl_;
     r.output = output;
-    r.samples = msaaSamples >= 0 ? msaaSamples : (SoftwareRasteriser() ? 0 : 4);
+    r.software = SoftwareRasteriser();
+    r.samples = msaaSamples >= 0 ? msaaSamples : (r.software ? 0 : 4);
     std::string error;
     if (!r.font.LoadDefault(&error)) {
         Log::Error("render: " + error);
@@ -123,7 +125,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
     }
     r.font.ReleasePixels();  // GL has its copy
     if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
-        !r.overlays.Init() || !r.ui.Init(SoftwareRasteriser())) {
+        !r.overlays.Init() || !r.ui.Init(r.software)) {
         Shutdown();
         return false;
     }
@@ -232,14 +234,16 @@ void Renderer::Draw(const RenderFrame& frame) {
         glEnable(GL_SCISSOR_TEST);
         gl::Note(4);
     }
-    gl::DepthMask(true);
-    r.background.Clear(frame.clearBottom);
-
     // An opaque picture over the whole window hides the scene and every overlay before it.
     size_t firstOverlay = 0;
     bool sceneHidden = false;
     for (size_t i = 0; i < frame.overlays.size(); ++i)
         if (OverlayPass::Hides(frame.overlays[i])) firstOverlay = i, sceneHidden = true;
+    // Where the gradient paints every pixel the meshes leave, a software rasteriser need not
+    // clear the colour first (a tiling GPU wants the clear: it saves loading the old picture).
+    gl::DepthMask(true);
+    r.background.Clear(frame.clearBottom,
+                       !r.software || sceneHidden || !BackgroundPass::Fills(frame));
     if (!sceneHidden) r.DrawScene(frame);
     stats.meshInstances = static_cast<int>(frame.meshes.size());
     for (size_t i = firstOverlay; i < frame.overlays.size(); ++i)

@@ -174,7 +174,7 @@ GameObject* Engine::CloneTree(const GameObject& tmpl, bool suffix, RemapMap& map
     o->transform_.SetLocalPosition(tmpl.transform_.localPosition());
     o->transform_.SetLocalRotation(tmpl.transform_.localRotation());
     o->transform_.SetLocalScale(tmpl.transform_.localScale());
-    map[tmpl.GetHandle().slot] = o;
+    map.emplace_back(tmpl.GetHandle().slot, o);
     for (size_t i = 0; i < tmpl.components_.size(); ++i) {
         const auto& c = tmpl.components_[i];
         Component* n = reuse ? o->components_[i].get() : c->type_->create();
@@ -265,13 +265,12 @@ std::vector<GameObject*> Engine::Instantiate(const std::vector<const GameObject*
         out.push_back(o);
     }
     // Component pairs are mapped after the objects exist, so references re-point into the clone.
-    std::unordered_map<uint32_t, Object*> compMap;
-    for (auto& [from, to] : comps) compMap[from->GetHandle().slot] = to;
+    for (auto& [from, to] : comps) map.emplace_back(from->GetHandle().slot, to);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RemapFn remap = [&](Object* target) -> Object* {
         uint32_t slot = target->GetHandle().slot;
-        if (auto it = map.find(slot); it != map.end()) return it->second;
-        if (auto it = compMap.find(slot); it != compMap.end()) return it->second;
-        return target;
+        auto it = std::lower_bound(map.begin(), map.end(), slot, [](const auto& e, uint32_t s) { return e.first < s; });
+        return it != map.end() && it->first == slot ? it->second : target;
     };
     int scene = parent ? parent->gameObject()->sceneId_ : currentSceneId_;
     building_ = true;

@@ -212,7 +212,8 @@ private:
         Behaviour* b;
         Handle h;
     };
-    using RemapMap = std::unordered_map<uint32_t, Object*>;
+    // Template object and component slots with their copies; sorted by slot to look up.
+    using RemapMap = std::vector<std::pair<uint32_t, Object*>>;
     // `reuse`: a pooled tree of the same shape, rebuilt in place instead of allocated.
     GameObject* CloneTree(const GameObject& tmpl, bool suffix, RemapMap& map,
                           std::vector<std::pair<Component*, Component*>>& comps, GameObject* reuse);

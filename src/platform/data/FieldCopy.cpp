@@ -13,7 +13,8 @@ struct Gathered {
 
 class Gather : public FieldVisitor {
 public:
-    std::vector<Gathered> out;
+    explicit Gather(std::vector<Gathered>& into) : out(into) { out.clear(); }
+    std::vector<Gathered>& out;
     void Visit(const char*, bool& v) override { out.push_back({nullptr, 0, v}); }
     void Visit(const char*, int& v) override { out.push_back({&v}); }
     void Visit(const char*, float& v) override { out.push_back({&v}); }
@@ -77,7 +78,8 @@ private:
 }  // namespace
 
 void CopyFields(Component& from, Component& to, const RemapFn& remap) {
-    Gather g;
+    thread_local std::vector<Gathered> fields;  // one list for every copy (clones are frequent)
+    Gather g(fields);
     from.Fields(g);
     Apply a(g.out, remap);
     to.Fields(a);

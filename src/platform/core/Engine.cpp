@@ -574,16 +574,16 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
 }
 
 void Engine::ProcessSceneLoad() {
-    spent_.reset();
+    if (spent_ && spent_->DropSome()) spent_.reset();
     bool switchNow = false;
     if (asyncOp_ && !asyncOp_->done_) {
         if (--asyncOp_->framesLeft_ > 0) {
             asyncOp_->progress_ = std::min(0.9f, asyncOp_->progress_ + 0.3f);
             // An even share of what is left over this frame and those still to come; the switch
-            // counts as three quarters of a frame, as it also instantiates.
+            // counts as half a frame, as it also instantiates.
             if (preparation_) {
-                const size_t quarters = 4 * static_cast<size_t>(asyncOp_->framesLeft_) + 3;
-                preparation_->Step((4 * preparation_->remaining() + quarters - 1) / quarters);
+                const size_t halves = 2 * static_cast<size_t>(asyncOp_->framesLeft_) + 1;
+                preparation_->Step((2 * preparation_->remaining() + halves - 1) / halves);
             }
         } else {
             pendingScene_ = asyncOp_->buildIndex_;
@@ -596,7 +596,7 @@ void Engine::ProcessSceneLoad() {
     std::string err;
     bool loaded;
     if (switchNow) {
-        // The template trees it built go in the next frame: dropping them is work too.
+        // The template trees it built go over the next frames: dropping them is work too.
         spent_ = std::move(preparation_);
         loaded = EnterScene(build_[static_cast<size_t>(index)], [&](std::string* e) { return spent_->Switch(e); }, &err);
         if (loaded) activeScene_ = index;

@@ -60,6 +60,8 @@ public:
     virtual void Step(size_t budget) = 0;
     // Finishes what is left and puts the scene into the (already emptied) active scene.
     virtual bool Switch(std::string* error) = 0;
+    // After the switch, once a frame: lets go of a slice of what it made; true when all is gone.
+    virtual bool DropSome() { return true; }
 };
 
 class AsyncOperation {
@@ -303,7 +305,7 @@ private:
     std::shared_ptr<AsyncOperation> asyncOp_;
     ScenePreparer preparer_;
     std::unique_ptr<ScenePreparation> preparation_;  // of asyncOp_'s scene
-    std::unique_ptr<ScenePreparation> spent_;        // switched; dropped a frame later
+    std::unique_ptr<ScenePreparation> spent_;        // switched; dropped over the next frames
     bool preparedLoads_ = true;
     bool quitRequested_ = false;
     bool quitDone_ = false;

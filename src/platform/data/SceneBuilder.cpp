@@ -38,6 +38,15 @@ void SceneBuilder::Discard() {
     resolved_ = 0;
 }
 
+bool SceneBuilder::DiscardOne() {
+    pending_.clear();
+    resolved_ = 0;
+    if (roots_.empty()) return false;
+    engine_.DestroyTemplate(roots_.back());
+    roots_.pop_back();
+    return true;
+}
+
 bool SceneBuilder::AddRoot(const json& object) {
     bool ok;
     try {

@@ -45,6 +45,8 @@ public:
     // Hands the trees over: Discard() and the destructor leave them alone afterwards.
     void Release() { roots_.clear(); }
     void Discard();
+    // Destroys one of the trees (after they have been instantiated); false once none is left.
+    bool DiscardOne();
 
 private:
     struct Pending {

@@ -340,10 +340,9 @@ void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>&
 }
 
 // Rough work units per hundred bytes of JSON (a unit is about a hundred instructions): the
-// outline, parsing, building the objects, reading and building a template file (with the
-// templates it names in turn: bosses and their pixel art), dropping documents; and per
+// outline, parsing, building the objects, reading and building a template file; and per
 // component, resolving its references.
-constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 200, kFreeCost = 12,
+constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 200,
                  kResolveCost = 50;
 constexpr size_t kPerCent = 100;
 // Objects whose text is longer are parsed in pieces: their children one by one.
@@ -369,7 +368,7 @@ public:
         for (const Outline::Node& r : outline.roots) AddPiece(r, -1, 0);
         for (const Piece& p : pieces_)
             left_ += (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent;
-        for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * (kBuildCost + kFreeCost) / kPerCent;
+        for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * kBuildCost / kPerCent;
         // Guess the templates' share now, so that the first frames take their part of them.
         for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
         size_t scanned = text_.size();
@@ -557,12 +556,17 @@ private:
             if (!builder_.ResolveSome(n)) return Fail();
             return n * kResolveCost;
         }
-        if (freed_ < roots_.size()) {  // the components have their fields: the documents can go
-            Piece& p = pieces_[roots_[freed_++]];
-            json().swap(p.doc);
-            return std::max<size_t>(1, p.text.size() * kFreeCost / kPerCent);
-        }
         return 0;
+    }
+
+    // After the switch: one object's document and one template tree a frame.
+    bool DropSome() override {
+        bool more = false;
+        if (freed_ < roots_.size()) {
+            json().swap(pieces_[roots_[freed_++]].doc);
+            more = freed_ < roots_.size();
+        }
+        return !builder_.DiscardOne() && !more;
     }
 
     // Every piece parsed: children go into their parents, deepest first, so each root object

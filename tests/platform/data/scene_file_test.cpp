@@ -234,6 +234,7 @@ TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoade
         std::vector<bool> templateRead, newSceneIn;
         std::vector<WitnessEvent> witnessed;
         json dump;
+        size_t live = 0;
     };
     auto run = [&](bool prepared) {
         Run r;
@@ -255,6 +256,8 @@ TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoade
         for (int i = 0; i < 3; ++i) e.Frame(1.0f / 60);
         r.witnessed = g_witnessed;
         r.dump = DumpState(e);
+        for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);  // what the load made for the switch is let go
+        r.live = e.objects().LiveCount();
         return r;
     };
     const Run staged = run(true), atOnce = run(false);
@@ -274,6 +277,7 @@ TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoade
     EXPECT_EQ(staged.witnessed, expected);
     EXPECT_EQ(atOnce.witnessed, expected);
     EXPECT_EQ(staged.dump, atOnce.dump);
+    EXPECT_EQ(staged.live, atOnce.live);
     EXPECT_GT(staged.dump["objects"].size(), 150u);
 }
 

@@ -21,6 +21,8 @@ void VideoUI::OnFirstFrame() {
 }
 
 void VideoUI::FadeOutStartVideo() {
+    // The game scene is built over the fade, so the frame it comes in only switches to it.
+    gc::Engine::Current().PrepareScene(scene::kGame);
     auto videoTransparency = std::make_shared<float>(1.0f);
     gc::Tween::Value([videoTransparency] { return *videoTransparency; },
                      [videoTransparency](float v) { *videoTransparency = v; }, 0.0f, kFadeSeconds)

@@ -58,6 +58,7 @@ Engine::Engine() {
 
 Engine::~Engine() {
     preparation_.reset();  // they hold template trees of their own
+    ahead_.reset();
     spent_.reset();
     DropPools();
     poolClones_ = false;
@@ -562,14 +563,26 @@ bool Engine::EnterScene(const std::string& path, const std::function<bool(std::s
 
 void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
 
+void Engine::PrepareScene(int buildIndex) {
+    if (!preparer_ || !preparedLoads_ || buildIndex < 0 || buildIndex >= sceneCountInBuild()) return;
+    if (ahead_ && aheadIndex_ == buildIndex) return;
+    ahead_ = preparer_(*this, build_[static_cast<size_t>(buildIndex)]);
+    aheadIndex_ = buildIndex;
+    constexpr size_t kFrames = 60;
+    aheadShare_ = ahead_ ? std::max<size_t>(1, ahead_->remaining() / kFrames) : 0;
+}
+
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     op->buildIndex_ = buildIndex;
     op->framesLeft_ = 4;  // the work is spread over a few frames, reporting progress
     asyncOp_ = op;
     preparation_.reset();
-    if (preparer_ && preparedLoads_ && buildIndex >= 0 && buildIndex < sceneCountInBuild())
+    if (ahead_ && aheadIndex_ == buildIndex)
+        preparation_ = std::move(ahead_);  // what was built ahead is the load's start
+    else if (preparer_ && preparedLoads_ && buildIndex >= 0 && buildIndex < sceneCountInBuild())
         preparation_ = preparer_(*this, build_[static_cast<size_t>(buildIndex)]);
+    ahead_.reset();
     return op;
 }
 
@@ -590,9 +603,17 @@ void Engine::ProcessSceneLoad() {
             switchNow = preparation_ != nullptr;
         }
     }
-    if (pendingScene_ < 0) return;
+    if (pendingScene_ < 0) {
+        if (ahead_ && ahead_->remaining() > 0) ahead_->Step(aheadShare_);
+        return;
+    }
     int index = pendingScene_;
     pendingScene_ = -1;
+    if (!switchNow && !preparation_ && ahead_ && aheadIndex_ == index) {
+        preparation_ = std::move(ahead_);
+        switchNow = true;
+    }
+    ahead_.reset();
     std::string err;
     bool loaded;
     if (switchNow) {

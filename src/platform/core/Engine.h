@@ -162,6 +162,10 @@ public:
     bool LoadSceneFileNow(const std::string& path, std::string* error = nullptr);
     // Replaces the scene at the end of this frame.
     void LoadScene(int buildIndex);
+    // Starts building a scene that a later LoadScene or LoadSceneAsync of the same index will
+    // enter, a slice a frame over about a second, so that frame only switches. Nothing of it
+    // runs before then; a load of another scene drops it.
+    void PrepareScene(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
 
     // --- the frame ---
@@ -306,6 +310,9 @@ private:
     ScenePreparer preparer_;
     std::unique_ptr<ScenePreparation> preparation_;  // of asyncOp_'s scene
     std::unique_ptr<ScenePreparation> spent_;        // switched; dropped over the next frames
+    std::unique_ptr<ScenePreparation> ahead_;        // of PrepareScene's scene
+    int aheadIndex_ = -1;
+    size_t aheadShare_ = 0;  // its work a frame
     bool preparedLoads_ = true;
     bool quitRequested_ = false;
     bool quitDone_ = false;

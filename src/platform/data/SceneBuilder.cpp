@@ -47,17 +47,6 @@ bool SceneBuilder::DiscardOne() {
     return true;
 }
 
-bool SceneBuilder::AddRoot(const json& object) {
-    bool ok;
-    try {
-        ok = BuildObject(object, nullptr, "", 0);
-    } catch (const std::exception& e) {
-        ok = Fail("", std::string("internal error: ") + e.what());
-    }
-    if (!ok) Discard();
-    return ok;
-}
-
 SceneBuilder::Built SceneBuilder::AddObject(const json& object, const Built* parent, bool withChildren) {
     Built built;
     bool ok;

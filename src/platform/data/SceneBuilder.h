@@ -26,12 +26,11 @@ public:
     // Builds every object of a JSON array of objects. `assetName` is set when the file is the
     // template or resource of that name, so its references may name it.
     bool Build(const nlohmann::json& objects, const std::string& assetName = "");
-    // The same in slices, for a scene made over several frames: one root object of the file at
-    // a time (in file order), then the references of `count` components at a time. The JSON
-    // must outlive the builder. False on a refusal, after which the builder holds nothing.
-    bool AddRoot(const nlohmann::json& object);
-    // One object under `parent` (nullptr: a root), without its children when `withChildren` is
-    // false: they follow with this object as their parent, in order. nullptr on a refusal.
+    // The same in slices, for a scene made over several frames: one object under `parent`
+    // (nullptr: a root), without its children when `withChildren` is false: they follow with
+    // this object as their parent, in order; then the references of `count` components at a
+    // time. The JSON must outlive the builder. On a refusal (a nullptr object, false) the
+    // builder holds nothing.
     struct Built {
         GameObject* object = nullptr;
         std::string path;

@@ -129,6 +129,12 @@ GameObject* LoadAsset(Engine& engine, const std::string& assetDir, const std::st
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The kind of asset a key names by a string ("resource" or "template"), or nullptr.
+const char* NamedAssetKind(std::string_view key) {
+    if (key == "resource") return "resource";
+    return key == "template" || key == "prefab" || key == "cubeTemplate" ? "template" : nullptr;
+}
+
 // One pass over a scene file's text that builds nothing: where its objects are and their
 // children (so big objects can be parsed child by child), and the asset names it spells out
 // (to cost them before they are read). Any "false" means "not plain enough to cut up": such
@@ -239,13 +245,12 @@ private:
                 if (!String(key, &escaped) || !Eat(':')) return false;
                 if (node && escaped) node->childrenKeys = 2;  // not plain: never cut
                 Space();
-                if (!escaped && i_ < t_.size() && t_[i_] == '"' &&
-                    (key == "template" || key == "resource" || key == "prefab" || key == "cubeTemplate")) {
+                const char* kind = escaped ? nullptr : NamedAssetKind(key);
+                if (kind && i_ < t_.size() && t_[i_] == '"') {
                     std::string_view name;
                     bool nameEscaped = false;
                     if (!String(name, &nameEscaped)) return false;
-                    if (!nameEscaped)
-                        names.emplace_back(key == "resource" ? "resource" : "template", std::string(name));
+                    if (!nameEscaped) names.emplace_back(kind, std::string(name));
                 } else if (node && key == "children" && i_ < t_.size() && t_[i_] == '[') {
                     ++node->childrenKeys;
                     node->childrenBegin = i_++;
@@ -307,15 +312,15 @@ void FindNamedAssets(std::string_view text, std::vector<std::pair<std::string, s
     for (size_t i = text.find('"'); i < text.size(); i = text.find('"', i)) {
         std::string_view key;
         if (!quoted(i, key)) continue;
-        const bool resource = key == "resource";
-        if (!resource && key != "template" && key != "prefab" && key != "cubeTemplate") continue;
+        const char* kind = NamedAssetKind(key);
+        if (!kind) continue;
         size_t j = i;
         while (j < text.size() && IsJsonSpace(text[j])) ++j;
         if (j >= text.size() || text[j] != ':') continue;
         for (++j; j < text.size() && IsJsonSpace(text[j]); ++j) {}
         std::string_view name;
         if (j < text.size() && text[j] == '"' && quoted(j, name)) {
-            out.emplace_back(resource ? "resource" : "template", std::string(name));
+            out.emplace_back(kind, std::string(name));
             i = j;
         }
     }
@@ -367,7 +372,7 @@ public:
         }
         for (const Outline::Node& r : outline.roots) AddPiece(r, -1, 0);
         for (const Piece& p : pieces_)
-            left_ += (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent;
+            left_ += p.source().size() * kParseCost / kPerCent;
         for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * kBuildCost / kPerCent;
         // Guess the templates' share now, so that the first frames take their part of them.
         for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
@@ -377,7 +382,7 @@ public:
         std::vector<Asset> more = guessed_;
         for (size_t k = 0; k < more.size(); ++k) {
             std::string text;
-            if (!ValidAssetName(more[k].name) || !ReadFile(AssetPath(more[k]), text, nullptr)) continue;
+            if (!ValidAssetName(more[k].name) || !ReadFile(AssetPath(more[k].kind, more[k].name), text, nullptr)) continue;
             scanned += text.size();
             std::vector<std::pair<std::string, std::string>> named;
             FindNamedAssets(text, named);
@@ -426,6 +431,8 @@ private:
         size_t children = 0;
         const json* node = nullptr;  // this object in its root's document, once assembled
         SceneBuilder::Built built;   // what it became
+        // The text that is parsed.
+        std::string_view source() const { return head.empty() ? text : std::string_view(head); }
     };
     struct Asset {
         std::string kind, name;
@@ -456,13 +463,12 @@ private:
             for (const Asset& a : *list)
                 if (a.kind == kind && a.name == name) return;
         std::error_code ec;
-        const std::string& dir = AssetCatalog::Of(engine_).assetDir;
-        auto size = ValidAssetName(name) ? std::filesystem::file_size(dir + "/" + kind + "s/" + name + ".json", ec) : 0;
+        auto size = ValidAssetName(name) ? std::filesystem::file_size(AssetPath(kind, name), ec) : 0;
         into.push_back({kind, name, ec ? 0 : static_cast<size_t>(size) * kTemplateCost / kPerCent});
     }
 
-    std::string AssetPath(const Asset& a) const {
-        return AssetCatalog::Of(engine_).assetDir + "/" + a.kind + "s/" + a.name + ".json";
+    std::string AssetPath(const std::string& kind, const std::string& name) const {
+        return AssetCatalog::Of(engine_).assetDir + "/" + kind + "s/" + name + ".json";
     }
 
     // Counts an asset's cost in what is left, once; false when it was counted already.
@@ -496,10 +502,9 @@ private:
 
     // What One() will cost next, as estimated.
     size_t NextCost() const {
-        auto size = [](const Piece& p) { return p.head.empty() ? p.text.size() : p.head.size(); };
-        if (parsed_ < pieces_.size()) return size(pieces_[parsed_]) * kParseCost / kPerCent;
+        if (parsed_ < pieces_.size()) return pieces_[parsed_].source().size() * kParseCost / kPerCent;
         if (loaded_ < assets_.size()) return assets_[loaded_].expanded ? assets_[loaded_].cost : 0;
-        if (built_ < pieces_.size()) return size(pieces_[built_]) * kBuildCost / kPerCent;
+        if (built_ < pieces_.size()) return pieces_[built_].source().size() * kBuildCost / kPerCent;
         return 0;
     }
 
@@ -508,7 +513,7 @@ private:
         if (parsed_ < pieces_.size()) {
             Piece& p = pieces_[parsed_++];
             try {
-                const std::string_view text = p.head.empty() ? p.text : std::string_view(p.head);
+                const std::string_view text = p.source();
                 if (!ReadPlainJson(text, p.doc, kMaxNesting)) p.doc = json::parse(text.begin(), text.end());
             } catch (const json::exception&) {
                 whole_ = true;  // the refusal is worded for the whole file
@@ -517,7 +522,7 @@ private:
             if (p.children > 0) p.doc["children"] = json(p.children, json());
             Named(p.doc);
             if (parsed_ == pieces_.size()) Assemble();
-            return std::max<size_t>(1, (p.head.empty() ? p.text.size() : p.head.size()) * kParseCost / kPerCent);
+            return std::max<size_t>(1, p.source().size() * kParseCost / kPerCent);
         }
         if (loaded_ < assets_.size() && !assets_[loaded_].expanded) {
             // The templates a template names come first, each a piece of its own, so that the
@@ -525,7 +530,7 @@ private:
             assets_[loaded_].expanded = true;
             const Asset a = assets_[loaded_];
             std::string text;
-            if (!ValidAssetName(a.name) || !ReadFile(AssetPath(a), text, nullptr)) return 1;
+            if (!ValidAssetName(a.name) || !ReadFile(AssetPath(a.kind, a.name), text, nullptr)) return 1;
             std::vector<std::pair<std::string, std::string>> named;
             FindNamedAssets(text, named);
             std::vector<Asset> nested;
@@ -548,7 +553,7 @@ private:
             p.built = builder_.AddObject(*p.node, parent, p.children == 0);
             if (!p.built.object) return Fail();
             left_ += (builder_.unresolved() - before) * kResolveCost;
-            return std::max<size_t>(1, (p.head.empty() ? p.text.size() : p.head.size()) * kBuildCost / kPerCent);
+            return std::max<size_t>(1, p.source().size() * kBuildCost / kPerCent);
         }
         if (builder_.unresolved() > 0) {
             constexpr size_t kChunk = 16;

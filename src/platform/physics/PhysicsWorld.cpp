@@ -300,10 +300,9 @@ bool PhysicsWorld::CanStayOut(const BodyState& s) const {
 
 void PhysicsWorld::AddToBullet(RigidBody& b) {
     BodyState& s = *b.state_;
-    bool out = CanStayOut(s);
-    if (out && s.inWorld) RemoveFromBullet(b);
-    if (!out) s.free = false;
-    if (s.stepped()) return;
+    const bool out = CanStayOut(s);
+    if (out ? s.free : s.inWorld) return;  // already where it belongs
+    RemoveFromBullet(b);  // clears both: it is moved out of Bullet, or in from outside
     s.body->forceActivationState(DISABLE_DEACTIVATION);
     if (out) {
         s.free = true;

@@ -292,17 +292,15 @@ std::optional<int> App::Start(int argc, char** argv) {
 // replay's toggles for this frame; a recording notes everything the desktop did.
 void App::State::DesktopBeforeFrame() {
     if (!desktop) return;
-    if (!opt.replay.empty()) {
-        const ReplayRecorder::Toggles t = replay.DesktopBefore(engine.time().frameCount);  // the frame's input index
-        for (int i = 0; i < t.mutes; ++i) desktop->ToggleMute();
-        for (int i = 0; i < t.pauses; ++i) desktop->TogglePause();
-    } else if (!opt.input.empty()) {
-        const InputScript::Keys k = script.TakeKeys();
-        for (int i = 0; i < k.mutes; ++i) desktop->ToggleMute();
-        for (int i = 0; i < k.pauses; ++i) desktop->TogglePause();
-    }
-    const Desktop::Actions done = desktop->TakeActions();
-    if (recording) recorder.NoteDesktop(done.pauses, done.mutes);
+    DesktopToggles t;
+    if (!opt.replay.empty())
+        t = replay.DesktopBefore(engine.time().frameCount);  // the frame's input index
+    else if (!opt.input.empty())
+        t = script.TakeKeys();
+    for (int i = 0; i < t.mutes; ++i) desktop->ToggleMute();
+    for (int i = 0; i < t.pauses; ++i) desktop->TogglePause();
+    const DesktopToggles done = desktop->TakeActions();
+    if (recording) recorder.NoteDesktop(done);
 }
 
 // The screenshot and the state dumps that belong to the frame just run.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppRuntime.h"
+#include "app/DesktopToggles.h"
 
 namespace gc {
 
@@ -28,12 +29,8 @@ public:
     bool away() const { return away_; }
 
     // The pause toggles (by key or by coming back) and mute toggles since the last call.
-    struct Actions {
-        int pauses = 0;
-        int mutes = 0;
-    };
-    Actions TakeActions() {
-        Actions a = actions_;
+    DesktopToggles TakeActions() {
+        DesktopToggles a = actions_;
         actions_ = {};
         return a;
     }
@@ -45,7 +42,7 @@ private:
     AppRuntime& runtime_;
     bool muted_ = false;
     bool away_ = false;
-    Actions actions_;
+    DesktopToggles actions_;
 };
 
 }  // namespace gc

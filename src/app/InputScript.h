@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopToggles.h"
 #include "platform/input/Input.h"
 
 namespace gc {
@@ -34,12 +35,8 @@ public:
     bool finished() const { return next_ >= commands_.size(); }
     // The pause and mute keys pressed since the last call; the app acts on them before the
     // next frame, as on a window's keys.
-    struct Keys {
-        int pauses = 0;
-        int mutes = 0;
-    };
-    Keys TakeKeys() {
-        Keys k = keys_;
+    DesktopToggles TakeKeys() {
+        DesktopToggles k = keys_;
         keys_ = {};
         return k;
     }
@@ -68,7 +65,7 @@ private:
     bool held_ = false;
     bool fire_ = false;
     Vec2 pos_;
-    Keys keys_;
+    DesktopToggles keys_;
     Locator locate_;
 };
 

@@ -73,7 +73,7 @@ bool Finite(const std::string& word, float& out) {
 }
 
 // "-", or 'k' at most once and any 'm' and 'p', at most kMaxKeysPerFrame letters.
-bool Keys(const std::string& word, bool& keyDown, ReplayRecorder::Toggles& toggles) {
+bool Keys(const std::string& word, bool& keyDown, DesktopToggles& toggles) {
     keyDown = false;
     toggles = {};
     if (word == "-") return true;
@@ -121,7 +121,7 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
         !HeaderNumber(words[5], "frames", 0, kMaxFrames, n))
         return fail("bad header values");
     const size_t columns = words[1] == "1" ? 4 : 5;
-    ReplayRecorder::Toggles toggles;
+    DesktopToggles toggles;
     std::string line;
     long long lineNo = 1;
     while (std::getline(f, line)) {
@@ -170,11 +170,11 @@ void ReplayFeed::Sample(long long frame, RawInput& raw) {
     }
 }
 
-ReplayRecorder::Toggles ReplayFeed::DesktopBefore(long long frame) const {
+DesktopToggles ReplayFeed::DesktopBefore(long long frame) const {
     if (frame < 0) return {};
     auto it = std::lower_bound(desktop_.begin(), desktop_.end(), static_cast<size_t>(frame),
                                [](const auto& entry, size_t f) { return entry.first < f; });
-    return it != desktop_.end() && it->first == static_cast<size_t>(frame) ? it->second : ReplayRecorder::Toggles{};
+    return it != desktop_.end() && it->first == static_cast<size_t>(frame) ? it->second : DesktopToggles{};
 }
 
 }  // namespace gc

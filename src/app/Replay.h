@@ -14,26 +14,20 @@
 #include <utility>
 #include <vector>
 
+#include "app/DesktopToggles.h"
 #include "platform/input/Input.h"
 
 namespace gc {
 
 class ReplayRecorder {
 public:
-    // The desktop's pause and mute toggles made before a frame.
-    struct Toggles {
-        int pauses = 0;
-        int mutes = 0;
-        bool any() const { return pauses > 0 || mutes > 0; }
-    };
-
     // Writes nothing yet: the command line has checked that the path can be written, and a run
     // refused at a later start step leaves no file behind.
     void Open(const std::string& path, unsigned long long seed, int w, int h);
     // The desktop's toggles made before the frame that is added next.
-    void NoteDesktop(int pauses, int mutes) {
-        pending_.pauses += pauses;
-        pending_.mutes += mutes;
+    void NoteDesktop(const DesktopToggles& t) {
+        pending_.pauses += t.pauses;
+        pending_.mutes += t.mutes;
     }
     void Add(const RawInput& raw) {
         frames_.push_back({raw, pending_});
@@ -44,13 +38,13 @@ public:
 private:
     struct Frame {
         RawInput raw;
-        Toggles desktop;
+        DesktopToggles desktop;
     };
     std::string path_;
     unsigned long long seed_ = 0;
     int w_ = 0, h_ = 0;
     std::vector<Frame> frames_;
-    Toggles pending_;
+    DesktopToggles pending_;
 };
 
 class ReplayFeed : public InputFeed {
@@ -62,7 +56,7 @@ public:
     bool Load(const std::string& path, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
     // The desktop's toggles to make just before frame `frame` runs (none past the end).
-    ReplayRecorder::Toggles DesktopBefore(long long frame) const;
+    DesktopToggles DesktopBefore(long long frame) const;
     unsigned long long seed() const { return seed_; }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -72,7 +66,7 @@ private:
     unsigned long long seed_ = 0;
     int w_ = 540, h_ = 960;
     std::vector<RawInput> frames_;
-    std::vector<std::pair<size_t, ReplayRecorder::Toggles>> desktop_;  // by frame, only frames with any
+    std::vector<std::pair<size_t, DesktopToggles>> desktop_;  // by frame, only frames with any
 };
 
 // Passes another feed's input through and records it.

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RawInput raw;
         feed.Sample(static_cast<long long>(f), raw);
         frames.push_back(raw);
-        const ReplayRecorder::Toggles t = feed.DesktopBefore(static_cast<long long>(f));
-        rec.NoteDesktop(t.pauses, t.mutes);
+        rec.NoteDesktop(feed.DesktopBefore(static_cast<long long>(f)));
         rec.Add(raw);
     }
     fuzz::Check(rec.Close(&err), err);

@@ -60,16 +60,18 @@ TEST(Sandboxes, EachSceneRunsWithoutAnErrorAndShowsItsPiece) {
              // The cubes fell through the ammo's trigger to the near end.
              for (const auto& p : DumpRoots(d, "Pixel")) EXPECT_LT(p["position"][1].get<double>(), 3) << p["path"];
          }},
-        // Each piece went up the lane to the side it drew; the follower stays where it is.
-        {"gold-sandbox.json", 20,
+        // After the first 1/60 s frame each piece flies up the lane to the side it drew, at
+        // (±1, 1, 0) × 1/60 × its forceCount of 300; the follower stays where it is.
+        {"gold-sandbox.json", 1,
          [](const nlohmann::json& d) {
              std::set<int> sides;
              for (const auto& g : DumpRoots(d, "Gold")) {
                  const std::string p = g["path"];
                  const int side = DumpFields(d, p, "GoldScript")["randomCount"];
                  sides.insert(side);
-                 const double vx = DumpRunState(d, p, "RigidBody")["velocity"][0];
-                 EXPECT_EQ(vx > 0, side == 1) << p;
+                 const auto& v = DumpRunState(d, p, "RigidBody")["velocity"];
+                 EXPECT_NEAR(v[0].get<double>(), side == 1 ? 5 : -5, 1e-4) << p;
+                 EXPECT_NEAR(v[1].get<double>(), 5, 1e-4) << p;
              }
              EXPECT_EQ(sides, (std::set<int>{1, 2}));
              EXPECT_EQ(DumpObject(d, "Follower")["position"], nlohmann::json::parse("[0.0, 12.0, 0.0]"));

@@ -23,7 +23,7 @@ GoldScript* GoldPiece(gc::Engine& engine, int forceCount) {
     return gold;
 }
 
-TEST(GoldScript, LaunchesDiagonallyToTheDrawnSideWhateverTheFirstFrameLasts) {
+TEST(GoldScript, LaunchesDiagonallyToTheDrawnSideScaledByTheFirstFramesStep) {
     struct Case {
         const char* name;
         float timeScale;
@@ -32,9 +32,10 @@ TEST(GoldScript, LaunchesDiagonallyToTheDrawnSideWhateverTheFirstFrameLasts) {
         float expected;   // |vx| = vy
     };
     const Case cases[] = {
-        {"a 0.02 s frame", 1.2f, 1.0f / 60, 300, 6},
-        {"a long frame", 1.2f, 0.25f, 300, 6},
-        {"a paused frame", 0, 1.0f / 60, 300, 6},
+        {"a 1/60 s frame at the game's time scale", 1.2f, 1.0f / 60, 300, 6},
+        {"a 1/60 s frame at time scale 1", 1, 1.0f / 60, 300, 5},
+        {"a long frame", 1.2f, 0.25f, 300, 90},
+        {"a paused frame", 0, 1.0f / 60, 300, 0},
         {"no force", 1.2f, 1.0f / 60, 0, 0},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,8 @@ bool Desktop::Paused() const {
 }
 
 bool Desktop::TogglePause() {
+    // A replay line holds only so many; no player presses more within one frame.
+    if (actions_.pauses >= DesktopToggles::kMaxPerFrame) return false;
     if (!LevelRunning() && !Paused()) return false;
     UiSystem* ui = UiSystem::Find();
     if (!ui) return false;
@@ -46,6 +48,7 @@ bool Desktop::TogglePause() {
 }
 
 void Desktop::ToggleMute() {
+    if (actions_.mutes >= DesktopToggles::kMaxPerFrame) return;
     muted_ = !muted_;
     ++actions_.mutes;
     runtime_.SetOutputSilenced(muted_);

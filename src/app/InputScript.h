@@ -9,6 +9,7 @@
 //   key NAME         a key pressed and let go: escape or p pause or resume, m mutes the app,
 //                    any key (a letter, a digit, space, enter) skips the intro
 // A .json file holds the same lines as {"script": ["down 50% 80%", "wait 30", ...]}.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -33,11 +34,15 @@ public:
     void SetLocator(Locator l) { locate_ = std::move(l); }
     void Sample(long long frame, RawInput& raw) override;
     bool finished() const { return next_ >= commands_.size(); }
-    // The pause and mute keys pressed since the last call; the app acts on them before the
-    // next frame, as on a window's keys.
+    // The pause and mute keys pressed since the last call, at most DesktopToggles::kMaxPerFrame
+    // of each (the rest wait for the next call); the app acts on them before the next frame, as
+    // on a window's keys.
     DesktopToggles TakeKeys() {
-        DesktopToggles k = keys_;
-        keys_ = {};
+        DesktopToggles k;
+        k.pauses = std::min(keys_.pauses, DesktopToggles::kMaxPerFrame);
+        k.mutes = std::min(keys_.mutes, DesktopToggles::kMaxPerFrame);
+        keys_.pauses -= k.pauses;
+        keys_.mutes -= k.mutes;
         return k;
     }
 

@@ -29,10 +29,8 @@ bool ReplayRecorder::Close(std::string* err) {
         for (const Frame& fr : frames_) {
             const RawInput& r = fr.raw;
             std::string keys = r.keyDown ? "k" : "";
-            // More toggles than a line may hold cannot come from keys pressed within one frame.
-            const int mutes = std::min<int>(fr.desktop.mutes, (ReplayFeed::kMaxKeysPerFrame - 1) / 2);
-            const int pauses = std::min<int>(fr.desktop.pauses, (ReplayFeed::kMaxKeysPerFrame - 1) / 2);
-            keys.append(static_cast<size_t>(mutes), 'm').append(static_cast<size_t>(pauses), 'p');
+            // The desktop makes no more than a line holds (kMaxPerFrame of each).
+            keys.append(static_cast<size_t>(fr.desktop.mutes), 'm').append(static_cast<size_t>(fr.desktop.pauses), 'p');
             std::snprintf(line, sizeof line, "%d %.9g %.9g %d %s\n", r.pointerHeld ? 1 : 0,
                           r.pointerPosition.x, r.pointerPosition.y, r.fire1 ? 1 : 0, keys.empty() ? "-" : keys.c_str());
             f << line;
@@ -72,16 +70,16 @@ bool Finite(const std::string& word, float& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
-// "-", or 'k' at most once and any 'm' and 'p', at most kMaxKeysPerFrame letters.
+// "-", or 'k' at most once and up to kMaxPerFrame 'm' and 'p' each: what the recorder writes.
 bool Keys(const std::string& word, bool& keyDown, DesktopToggles& toggles) {
     keyDown = false;
     toggles = {};
     if (word == "-") return true;
-    if (word.empty() || word.size() > ReplayFeed::kMaxKeysPerFrame) return false;
+    if (word.empty()) return false;
     for (char c : word) {
         if (c == 'k' && !keyDown) keyDown = true;
-        else if (c == 'm') ++toggles.mutes;
-        else if (c == 'p') ++toggles.pauses;
+        else if (c == 'm' && toggles.mutes < DesktopToggles::kMaxPerFrame) ++toggles.mutes;
+        else if (c == 'p' && toggles.pauses < DesktopToggles::kMaxPerFrame) ++toggles.pauses;
         else return false;
     }
     return true;

@@ -6,7 +6,8 @@
 //   gatecrash-replay 2 seed=<seed> width=<w> height=<h> frames=<n>
 //   <held 0|1> <x> <y> <fire1 0|1> <keys>   x, y: pointer pixels, origin bottom-left, %.9g
 // keys: "-", or 'k' when a key went down in the frame, then an 'm' for every mute toggle and a
-// 'p' for every pause toggle the desktop made just before it. Format 1 files (no keys column,
+// 'p' for every pause toggle the desktop made just before it (at most
+// DesktopToggles::kMaxPerFrame of each). Format 1 files (no keys column,
 // written before keys were recorded) still load, with no keys.
 #include <cstddef>
 #include <cstdio>
@@ -52,7 +53,6 @@ public:
     // A recorded hour is about 5 MiB; a larger file (or a device) is refused rather than read.
     static constexpr std::size_t kMaxBytes = 64u << 20;
     static constexpr unsigned long long kMaxFrames = 100000000;
-    static constexpr std::size_t kMaxKeysPerFrame = 16;  // letters in one frame's keys column
     bool Load(const std::string& path, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
     // The desktop's toggles to make just before frame `frame` runs (none past the end).

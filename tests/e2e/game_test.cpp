@@ -1,6 +1,8 @@
 // The real game and its real scene files, headless, played through the input a finger gives.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <sstream>
 
 #include "support/GameDump.h"
@@ -157,6 +159,45 @@ TEST(Game, AReplayReproducesTheKeysOfTheRecordedRun) {
     const auto unkeyed = run("unkeyed", {"--replay", dir + "/old.replay"});
     EXPECT_FALSE(DumpObject(unkeyed[0], "Canvas/LoadingScreen")["activeSelf"].get<bool>()) << "the intro plays on";
     EXPECT_NE(first[1]["objects"], unkeyed[1]["objects"]);
+}
+
+// The app-wide mute the run left stored ("" when none).
+std::string StoredMute(const std::string& dataDir) {
+    sqlite3* db = nullptr;
+    std::string v;
+    if (sqlite3_open_v2((dataDir + "/settings.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'app.mute'", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+// A script may press a key many times in one frame; a replay line holds at most seven of each
+// switch, so the rest act in the next frame, and the replay makes the same switches.
+TEST(Game, ManyPausesAndMutesInOneFrameReplayTheSame) {
+    const std::string dir = TempDir("gatecrash-replay-many");
+    std::string script;
+    for (const auto& l : kStartLevel1) script += l + "\n";
+    for (int i = 0; i < 8; ++i) script += "key escape\nkey m\n";
+    WriteFile(dir + "/keys.txt", script + "wait 20\n");
+    auto run = [&](const std::string& name, const std::vector<std::string>& input) {
+        std::vector<std::string> args = {"--headless", "--scene", "1", "--data-dir", dir + "/" + name, "--frames",
+                                         "150", "--dump-state", dir + "/" + name + ".json"};
+        args.insert(args.end(), input.begin(), input.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return LoadDump(dir + "/" + name + ".json");
+    };
+    const auto first = run("first", {"--input", dir + "/keys.txt", "--record", dir + "/run.replay"});
+    EXPECT_GT(first["timeScale"].get<double>(), 0.0) << "eight presses: running";
+    EXPECT_EQ(StoredMute(dir + "/first"), "0") << "eight presses: not muted";
+    const auto replayed = run("replayed", {"--replay", dir + "/run.replay"});
+    for (const char* part : {"objects", "log", "frame", "time", "timeScale"}) EXPECT_TRUE(first[part] == replayed[part]) << part;
+    EXPECT_EQ(StoredMute(dir + "/replayed"), "0");
 }
 
 }  // namespace

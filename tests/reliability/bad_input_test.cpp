@@ -41,6 +41,7 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
     WriteFile(f + "long.replay", "gatecrash-replay 1 seed=1 width=540 height=960 frames=2\n" +
                                      std::string("0 1 2 0\n0 1 2 0\n0 1 2 0\n0 1 2 0\n"));
     WriteFile(f + "wide.replay", "gatecrash-replay 1 seed=1 width=99999999999999999999 height=960 frames=0\n");
+    WriteFile(f + "pauses.replay", "gatecrash-replay 2 seed=1 width=540 height=960 frames=1\n0 1 2 0 kpppppppp\n");
     WriteFile(f + "huge-wait.input", "wait 1e300\n");
     WriteFile(f + "control.input", "wait 1\n\x1b[2Jfire\x07 down\n");
     WriteFile(f + "nul.json", std::string("{\"objects\": []}\0garbage", 23));
@@ -109,6 +110,8 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         {{"--replay", f + "long.replay"}, 2, "long.replay: more frames than the header's 2 (line 4)"},
         {{"--replay", f + "wide.replay"}, 2, "wide.replay: bad header values"},
         {{"--replay", "/dev/zero"}, 2, "replay /dev/zero: larger than 64 MiB"},
+        // More switches in a frame than the game makes (seven of each) would not replay as written.
+        {{"--replay", f + "pauses.replay"}, 2, "pauses.replay: line 2: bad keys column"},
         {{"--input", "/dev/urandom"}, 2, "input script /dev/urandom is larger than 16 MiB"},
         {{"--input", f + "big.input"}, 2, "big.input is larger than 16 MiB"},
         {{"--input", f + "huge-wait.input"}, 2, "huge-wait.input:1: wait is too long: 'wait 1e300'"},

@@ -10,7 +10,13 @@
 namespace gc {
 
 namespace {
+// The engine whose objects Refs and the scripts' shared instances resolve in: the newest live
+// one, or the one a Scope names. The live engines, to fall back on whichever remains.
 Engine* g_current = nullptr;
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 constexpr double kTimeEpsilon = 1e-6;
 
 // Gives every reference field its name, for the MissingReference message.
@@ -52,11 +58,14 @@ void SuspendSequence(SequenceRecord* r, WaitKind kind, double seconds) {
 }
 
 Engine::Engine() {
-    previous_ = g_current;
+    LiveEngines().push_back(this);
     g_current = this;
 }
 
 Engine::~Engine() {
+    // Tear down as the current engine, so its objects' last callbacks resolve in their own world.
+    Engine* was = g_current;
+    g_current = this;
     preparation_.reset();  // they hold template trees of their own
     ahead_.reset();
     spent_.reset();
@@ -80,7 +89,16 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
         delete r;
     }
-    g_current = previous_;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = was != this ? was : (live.empty() ? nullptr : live.back());
+}
+
+Engine::Scope::Scope(Engine& engine) : previous_(g_current) { g_current = &engine; }
+Engine::Scope::~Scope() {
+    auto& live = LiveEngines();
+    bool alive = std::find(live.begin(), live.end(), previous_) != live.end();
+    g_current = alive ? previous_ : (live.empty() ? nullptr : live.back());
 }
 
 Engine& Engine::Current() { return *g_current; }

@@ -83,8 +83,20 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+    // The engine handles resolve in: the newest live one unless a Scope names another.
     static Engine& Current();
     static bool HasCurrent();
+    // Makes an engine current while it lives (two engines in one process, such as in tests).
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* previous_;
+    };
 
     ObjectTable& objects() { return objects_; }
     TimeState& time() { return time_; }
@@ -316,7 +328,6 @@ private:
     bool preparedLoads_ = true;
     bool quitRequested_ = false;
     bool quitDone_ = false;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace gc

@@ -1,10 +1,16 @@
 #include "platform/core/Object.h"
 
+#include <atomic>
+
 #include "platform/core/Engine.h"
 
 namespace gc {
+namespace {
+// World ids are never reused within a process (0 is no world).
+std::atomic<uint32_t> lastWorld{0};
+}  // namespace
 
-ObjectTable::ObjectTable() { entries_.push_back({}); }
+ObjectTable::ObjectTable() : world_(++lastWorld) { entries_.push_back({}); }
 
 Handle ObjectTable::Add(Object* object) {
     uint32_t slot;
@@ -18,12 +24,12 @@ Handle ObjectTable::Add(Object* object) {
     Entry& e = entries_[slot];
     if (++e.gen == 0) e.gen = 1;  // generation 0 never matches a live handle
     e.object = object;
-    object->handle_ = {slot, e.gen};
+    object->handle_ = {slot, e.gen, world_};
     return object->handle_;
 }
 
 void ObjectTable::Remove(Handle h) {
-    if (h.slot == 0 || h.slot >= entries_.size()) return;
+    if (h.world != world_ || h.slot == 0 || h.slot >= entries_.size()) return;
     Entry& e = entries_[h.slot];
     if (e.gen != h.gen || !e.object) return;
     e.object->handle_ = {};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AppRuntime.h"
+#include "app/DailySession.h"
 #include "app/Desktop.h"
 #include "app/FrameStats.h"
 #include "app/InputScript.h"
@@ -28,6 +29,7 @@
 #include "platform/render/FontAtlas.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/video/VideoDecoder.h"
+#include "state/vocabulary.h"
 
 namespace gc {
 
@@ -79,6 +81,7 @@ struct App::State {
     std::unique_ptr<Desktop> desktop;  // windowed runs, and runs fed keys by a script or replay
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
+    std::unique_ptr<DailySession> daily;  // --daily
 
     bool windowed = false;
     long long frames = -1;  // -1: until the window closes
@@ -94,6 +97,7 @@ struct App::State {
     std::string sceneFile;
 
     std::optional<int> LoadInputs();
+    std::optional<int> PrepareDaily();
     std::optional<int> StartRuntime();
     std::optional<int> CheckScene();
     std::optional<int> OpenWindow();
@@ -133,10 +137,24 @@ std::optional<int> App::State::LoadInputs() {
     return std::nullopt;
 }
 
+// The day's challenge plays the game scene on the daily store (a folder of its own beside the
+// main save, which it never opens); a re-played try keeps nothing.
+std::optional<int> App::State::PrepareDaily() {
+    if (!opt.daily) return std::nullopt;
+    const auto date = game::DailyDate::Parse(opt.dailyDate);
+    const game::DailyChallenge c = game::DailyFor(*date);
+    if (!opt.replay.empty() && replay.seed() != c.seed)
+        return Fail("replay " + opt.replay + " is not a try of the daily challenge of " + opt.dailyDate, 2);
+    opt.seed = c.seed;
+    opt.scene = std::to_string(game::scene::kGame);
+    return std::nullopt;
+}
+
 // Everything but the store: the store opens once every refusal that can be known has passed.
 std::optional<int> App::State::StartRuntime() {
     RuntimeConfig cfg;
     cfg.dataDir = ResolveDataDir(opt);
+    if (opt.daily) cfg.dataDir = opt.replay.empty() ? cfg.dataDir + "/daily" : std::string();
     cfg.seed = opt.seed;
     cfg.width = opt.width;
     cfg.height = opt.height;
@@ -246,6 +264,10 @@ std::optional<int> App::State::ConnectInput() {
     else if (windowed) feed = &window;
     // Keys without a window: a script's and a replay's go through the desktop's own calls.
     if (!desktop && (feed == &replay || feed == &script)) desktop = std::make_unique<Desktop>(engine, runtime);
+    if (daily) {
+        daily->SetInner(feed);
+        feed = daily.get();
+    }
     if (!opt.record.empty()) {
         recorder.Open(opt.record, opt.seed, opt.width, opt.height);
         recording = std::make_unique<RecordingFeed>(feed, &recorder);
@@ -272,6 +294,7 @@ std::optional<int> App::Start(int argc, char** argv) {
     State& s = *s_;
     if (auto code = ParseOptions(argc, argv, s.opt)) return code;
     if (auto code = s.LoadInputs()) return code;
+    if (auto code = s.PrepareDaily()) return code;
     if (auto code = s.StartRuntime()) return code;
     if (auto code = s.CheckScene()) return code;
     if (auto code = s.OpenWindow()) return code;
@@ -280,6 +303,18 @@ std::optional<int> App::Start(int argc, char** argv) {
     s.ShowWindow();
     s.report.Open(s.opt.frameReportFd);
     s.report.Frame(0);
+    if (s.opt.daily) {
+        DailySession::Setup setup;
+        setup.challenge = game::DailyFor(*game::DailyDate::Parse(s.opt.dailyDate));
+        setup.today = *game::DailyDate::Parse(s.opt.today);
+        const Letterbox box = s.Picture();
+        setup.width = box.width;
+        setup.height = box.height;
+        setup.quitWhenDecided = !s.opt.replay.empty();
+        setup.keepRecords = s.opt.replay.empty();
+        s.daily = std::make_unique<DailySession>(s.engine, setup);
+        s.daily->BeginFirstTry();
+    }
     if (auto code = s.LoadScene()) return code;
     // Stored only once the run is known to start: a refused start changes nothing stored.
     for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
@@ -301,6 +336,7 @@ void App::State::DesktopBeforeFrame() {
     for (int i = 0; i < t.pauses; ++i) desktop->TogglePause();
     const DesktopToggles done = desktop->TakeActions();
     if (recording) recorder.NoteDesktop(done);
+    if (daily) daily->NoteDesktop(done);
 }
 
 // The screenshot and the state dumps that belong to the frame just run.
@@ -386,6 +422,9 @@ int App::Stop() {
     s.runtime.Stop();
     if (!s.opt.record.empty()) s.Report(s.recorder.Close(&err), err);
     if (s.opt.bench) std::printf("%s\n", s.stats.Line().c_str());
+    // A re-played try reports how it ended (the service compares it with the claim).
+    if (s.daily && !s.opt.replay.empty()) std::printf("%s\n", s.daily->ResultJson().c_str());
+    s.daily.reset();
     return s.exitCode;
 }
 

@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+
+#include "level/DailyChallenge.h"
 
 namespace gc {
 
@@ -81,13 +84,14 @@ std::string OutputOverStore(const AppOptions& o) {
         if (path->empty()) continue;
         std::error_code ec;
         const fs::path out = fs::weakly_canonical(*path, ec);
-        for (const char* base : {"settings.sqlite", "events.sqlite"})
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                std::error_code ec2;
-                const fs::path store = fs::weakly_canonical(dir / (std::string(base) + suffix), ec2);
-                if (!ec && !ec2 && out == store)
-                    return std::string(flag) + ": " + *path + " is a file of the game's store";
-            }
+        for (const fs::path& folder : {dir, dir / "daily"})
+            for (const char* base : {"settings.sqlite", "events.sqlite"})
+                for (const char* suffix : {"", "-wal", "-shm"}) {
+                    std::error_code ec2;
+                    const fs::path store = fs::weakly_canonical(folder / (std::string(base) + suffix), ec2);
+                    if (!ec && !ec2 && out == store)
+                        return std::string(flag) + ": " + *path + " is a file of the game's store";
+                }
     }
     return std::string();
 }
@@ -169,7 +173,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--autoplay-dumps", o.autoplayDumps,
                    "With --autoplay: write a state dump to this folder whenever a level is ready, "
                    "started, won or lost")->check(CLI::ExistingDirectory);
+    auto* daily = app.add_option("--daily", o.dailyDate,
+                                 "Play the daily challenge of this UTC date, YYYY-MM-DD (default: today), on a "
+                                 "store of its own")
+                      ->expected(0, 1);
     auto* dbg = "Debugging and test runs";
+    app.add_option("--today", o.today, "Count this UTC date, YYYY-MM-DD, as today (the daily streak)")->group(dbg);
     app.add_option("--input", o.input, "Feed input from a hand-written input script")
         ->check(CLI::ExistingFile)->group(dbg);
     app.add_option("--dump-state", o.dumpState, "Write the whole state as JSON to this file")
@@ -223,6 +232,26 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         return 2;
     }
     o.sizeGiven = width->count() > 0 || height->count() > 0;
+    o.daily = daily->count() > 0;
+    if (!o.today.empty() && !game::DailyDate::Parse(o.today)) {
+        std::fprintf(stderr, "gatecrash: --today: '%s' is not a date (YYYY-MM-DD)\n", OneLine(o.today).c_str());
+        return 2;
+    }
+    if (o.today.empty()) o.today = UtcToday();
+    if (o.daily) {
+        if (o.dailyDate.empty()) o.dailyDate = o.today;
+        if (!game::DailyDate::Parse(o.dailyDate)) {
+            std::fprintf(stderr, "gatecrash: --daily: '%s' is not a date (YYYY-MM-DD, from 2000-01-01)\n",
+                         OneLine(o.dailyDate).c_str());
+            return 2;
+        }
+        // The day's challenge sets its own level, store and scene.
+        for (const char* flag : {"--scene", "--level", "--set", "--seed"})
+            if (app.count(flag)) {
+                std::fprintf(stderr, "gatecrash: --daily and %s cannot be used together\n", flag);
+                return 2;
+            }
+    }
     // As NextLevel would have left them after N - 1 finished levels; a --set of the same key wins.
     if (level > 0) {
         o.set.push_back({"levelCount", "int", std::to_string(level)});
@@ -247,6 +276,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         o.set.push_back(v);
     }
     return std::nullopt;
+}
+
+std::string UtcToday() {
+    return game::DailyDate::FromUnixSeconds(static_cast<long long>(std::time(nullptr))).Text();
 }
 
 std::string ResolveDataDir(const AppOptions& o) {

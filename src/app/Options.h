@@ -41,7 +41,13 @@ struct AppOptions {
     int autoplayTries = 0;       // quit after this many lost tries of one level (0: never)
     double autoplaySettle = 2;   // seconds from the win panel to tapping next
     std::string autoplayDumps;   // folder for a state dump at each of the bot's moments
+    bool daily = false;          // --daily: the day's challenge, on the daily store
+    std::string dailyDate;       // YYYY-MM-DD (the UTC date of `today` when --daily has none)
+    std::string today;           // the UTC date the run counts as today (--today, else the clock)
 };
+
+// Today's UTC date, YYYY-MM-DD, from the system clock.
+std::string UtcToday();
 
 // Parses argv. Returns an exit code to end with at once (0 after --help/--version, 2 on a bad
 // option, with a one-line message on stderr), or nullopt to run.

@@ -19,22 +19,28 @@ void ReplayRecorder::Open(const std::string& path, unsigned long long seed, int 
     h_ = h;
 }
 
+std::string ReplayRecorder::Text() const {
+    std::string out = "gatecrash-replay 2 seed=" + std::to_string(seed_) + " width=" + std::to_string(w_) +
+                      " height=" + std::to_string(h_) + " frames=" + std::to_string(frames_.size()) + "\n";
+    out.reserve(out.size() + frames_.size() * 24);
+    char line[128];
+    for (const Frame& fr : frames_) {
+        const RawInput& r = fr.raw;
+        std::string keys = r.keyDown ? "k" : "";
+        // The desktop makes no more than a line holds (kMaxPerFrame of each).
+        keys.append(static_cast<size_t>(fr.desktop.mutes), 'm').append(static_cast<size_t>(fr.desktop.pauses), 'p');
+        std::snprintf(line, sizeof line, "%d %.9g %.9g %d %s\n", r.pointerHeld ? 1 : 0, r.pointerPosition.x,
+                      r.pointerPosition.y, r.fire1 ? 1 : 0, keys.empty() ? "-" : keys.c_str());
+        out += line;
+    }
+    return out;
+}
+
 bool ReplayRecorder::Close(std::string* err) {
     std::string tmp = path_ + ".tmp";
     {
         std::ofstream f(tmp);
-        f << "gatecrash-replay 2 seed=" << seed_ << " width=" << w_ << " height=" << h_
-          << " frames=" << frames_.size() << "\n";
-        char line[128];
-        for (const Frame& fr : frames_) {
-            const RawInput& r = fr.raw;
-            std::string keys = r.keyDown ? "k" : "";
-            // The desktop makes no more than a line holds (kMaxPerFrame of each).
-            keys.append(static_cast<size_t>(fr.desktop.mutes), 'm').append(static_cast<size_t>(fr.desktop.pauses), 'p');
-            std::snprintf(line, sizeof line, "%d %.9g %.9g %d %s\n", r.pointerHeld ? 1 : 0,
-                          r.pointerPosition.x, r.pointerPosition.y, r.fire1 ? 1 : 0, keys.empty() ? "-" : keys.c_str());
-            f << line;
-        }
+        f << Text();
         if (!f) {
             if (err) *err = "cannot write replay " + path_;
             return false;
@@ -88,6 +94,20 @@ bool Keys(const std::string& word, bool& keyDown, DesktopToggles& toggles) {
 }  // namespace
 
 bool ReplayFeed::Load(const std::string& path, std::string* err) {
+    std::string text;
+    bool tooLarge = false;
+    if (!ReadCapped(path, kMaxBytes, text, tooLarge)) {
+        frames_.clear();
+        desktop_.clear();
+        if (err)
+            *err = EscapeControls("replay " + path + ": " +
+                                  (tooLarge ? "larger than " + std::to_string(kMaxBytes >> 20) + " MiB" : "cannot be opened"));
+        return false;
+    }
+    return Parse(text, path, err);
+}
+
+bool ReplayFeed::Parse(const std::string& text, const std::string& path, std::string* err) {
     frames_.clear();
     desktop_.clear();
     auto fail = [&](const std::string& why) {
@@ -96,10 +116,7 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
         desktop_.clear();
         return false;
     };
-    std::string text;
-    bool tooLarge = false;
-    if (!ReadCapped(path, kMaxBytes, text, tooLarge))
-        return fail(tooLarge ? "larger than " + std::to_string(kMaxBytes >> 20) + " MiB" : "cannot be opened");
+    if (text.size() > kMaxBytes) return fail("larger than " + std::to_string(kMaxBytes >> 20) + " MiB");
     std::istringstream f(text);
     std::string header;
     if (!std::getline(f, header)) return fail("empty file");

@@ -35,6 +35,14 @@ public:
         pending_ = {};
     }
     bool Close(std::string* err);  // writes the file (atomically: a temp file, then rename)
+    // The replay as the file would hold it.
+    std::string Text() const;
+    size_t frameCount() const { return frames_.size(); }
+    // Forgets the frames recorded so far (a new run begins).
+    void Clear() {
+        frames_.clear();
+        pending_ = {};
+    }
 
 private:
     struct Frame {
@@ -54,6 +62,8 @@ public:
     static constexpr std::size_t kMaxBytes = 64u << 20;
     static constexpr unsigned long long kMaxFrames = 100000000;
     bool Load(const std::string& path, std::string* err);
+    // The same from text already in memory (at most kMaxBytes); `name` heads a refusal.
+    bool Parse(const std::string& text, const std::string& name, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
     // The desktop's toggles to make just before frame `frame` runs (none past the end).
     DesktopToggles DesktopBefore(long long frame) const;

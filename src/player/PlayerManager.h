@@ -150,6 +150,9 @@ public:
     gc::Sequence Cube();
     gc::Sequence DelayAction(float delayTime);
 
+    // The level's blocks are all gone (what a win waits for).
+    bool AllRequiredDestroyed() const;
+
 private:
     // Started by name from the trigger entry.
     gc::Sequence Win();
@@ -163,7 +166,6 @@ private:
     gc::Sequence BossFight();
     gc::Sequence Final();
     // Parts of BossFight and Final without waits.
-    bool AllRequiredDestroyed() const;
     gc::GameObject* ActiveBoss() const;
     void BossExplodes();
     void BossDrops();

@@ -953,6 +953,14 @@ void Engine::Frame(float realDelta) {
     }
 }
 
+void Engine::RestartClock() {
+    const float fixed = time_.fixedDeltaTime;
+    time_ = TimeState{};
+    time_.fixedDeltaTime = fixed;
+    fixedAccumulator_ = 0;
+    prevHeld_ = false;
+}
+
 void Engine::AppQuit() {
     if (quitDone_) return;
     quitDone_ = true;

@@ -182,6 +182,9 @@ public:
 
     // --- the frame ---
     void Frame(float realDeltaSeconds);
+    // Back to the clock of a run that has not begun (time 0, frame 0, time scale 1, no pointer
+    // held), so a run started anew over the same scene goes exactly as a fresh one would.
+    void RestartClock();
     void AppQuit();
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }

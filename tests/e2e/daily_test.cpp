@@ -1,0 +1,100 @@
+// The daily challenge on the real game, headless: tries played by a finger's input, the day's
+// best kept with its input, that input re-played alone in a fresh run, and the main save
+// left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
+
+namespace gc::test {
+namespace {
+
+std::string Sql(const std::string& db, const std::string& query) {
+    static const std::string out = TempDir("gatecrash-sql") + "/out.txt";
+    std::system(("sqlite3 '" + db + "' \"" + query + "\" > '" + out + "' 2>&1").c_str());
+    return ReadFile(out);
+}
+
+// The last line a re-play prints: how the try ended.
+nlohmann::json Outcome(const RunResult& r) {
+    const std::string out = r.out.substr(0, r.out.find_last_not_of('\n') + 1);
+    return nlohmann::json::parse(out.substr(out.find_last_of('\n') + 1));
+}
+
+// Try 1 taps start and never fires; after the retry, try 2 fires and sweeps: it does better.
+std::string TwoTries() {
+    std::string s = "wait 30\ntap Canvas/gameReady/TapArea\nwait 900\ntap Canvas/failPanel/Card/Retry\n"
+                    "wait 60\ntap Canvas/gameReady/TapArea\ndown 50% 80%\n";
+    for (int i = 0; i < 12; ++i) s += "move 30% 80%\nwait 40\nmove 70% 80%\nwait 40\n";
+    return s;
+}
+
+TEST(Daily, TheBestTryIsKeptAndItsInputRePlaysAloneToTheSameResultWithTheMainSaveUntouched) {
+    const std::string dir = TempDir("gatecrash-daily");
+    const std::string data = dir + "/data";
+    // A main save with progress of its own.
+    RunResult main = RunGame({"--headless", "--scene", "1", "--level", "3", "--set", "Coin=int:77", "--frames", "5",
+                              "--data-dir", data});
+    ASSERT_EQ(main.exitCode, 0) << main.err;
+    const std::string rows = "SELECT key, type, value FROM settings ORDER BY key";
+    const std::string mainBefore = Sql(data + "/settings.sqlite", rows);
+    const std::string eventsBefore = Sql(data + "/events.sqlite", "SELECT * FROM events ORDER BY seq");
+    ASSERT_NE(mainBefore.find("Coin|int|77"), std::string::npos) << mainBefore;
+
+    WriteFile(dir + "/tries.txt", TwoTries());
+    RunResult r = RunGame({"--headless", "--daily", "2027-01-08", "--today", "2027-01-08", "--data-dir", data,
+                           "--input", dir + "/tries.txt", "--frames", "2600"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("daily 2027-01-08: level 24"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("daily: lost at 33.3%"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("daily: lost at 66.7%"), std::string::npos) << r.out;
+
+    const std::string daily = data + "/daily/settings.sqlite";
+    const auto key = [&](const char* k) { return Sql(daily, std::string("SELECT value FROM settings WHERE key='") + k + "'"); };
+    EXPECT_EQ(key("daily.tries"), "2\n");
+    EXPECT_EQ(key("daily.best.won"), "0\n");
+    EXPECT_EQ(key("daily.streak"), "1\n");
+    const std::string best = key("daily.best.replay");
+    ASSERT_EQ(best.rfind("gatecrash-replay 2 seed=", 0), 0u) << best.substr(0, 100);
+    WriteFile(dir + "/best.replay", best);
+
+    // The main save: not a row changed, not an event added.
+    EXPECT_EQ(Sql(data + "/settings.sqlite", rows), mainBefore);
+    EXPECT_EQ(Sql(data + "/events.sqlite", "SELECT * FROM events ORDER BY seq"), eventsBefore);
+
+    // The second try, alone, from a fresh start: the same end; the records stay as they were.
+    RunResult again = RunGame({"--headless", "--daily", "2027-01-08", "--replay", dir + "/best.replay",
+                               "--data-dir", data});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const nlohmann::json o = Outcome(again);
+    EXPECT_EQ(o["decided"], true);
+    EXPECT_EQ(o["won"], false);
+    EXPECT_NEAR(o["percent"].get<double>(), 66.67, 0.01);
+    EXPECT_EQ(key("daily.tries"), "2\n");
+
+    // Another day's challenge refuses it.
+    RunResult other = RunGame({"--headless", "--daily", "2027-01-09", "--replay", dir + "/best.replay"});
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_NE(other.err.find("not a try of the daily challenge of 2027-01-09"), std::string::npos) << other.err;
+}
+
+TEST(Daily, BadDatesAndOptionsThatWouldChangeTheDayAreRefused) {
+    const std::string dir = TempDir("gatecrash-daily");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--daily", "2027-02-30"}, {"--daily", "tomorrow"}, {"--today", "2027-1-1"},
+          {"--daily", "--level", "3"}, {"--daily", "--scene", "2"}, {"--daily", "--seed", "4"},
+          {"--daily", "--set", "Coin=int:9"}}) {
+        std::vector<std::string> full = {"--headless", "--frames", "1", "--data-dir", dir};
+        full.insert(full.end(), args.begin(), args.end());
+        RunResult r = RunGame(full);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    // Nothing was made on the way.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/daily"));
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -33,7 +33,8 @@ TEST(DailyDate, ReadsRealDatesOnlyAndWritesThemBack) {
             EXPECT_EQ(d->Text(), c.text);
         }
     }
-    EXPECT_EQ(D("1970-01-01").day, 0);
+    EXPECT_EQ(DailyDate::FromUnixSeconds(0).Text(), "1970-01-01");
+    EXPECT_EQ(D("2000-01-01").day, 10957);
     EXPECT_EQ(D("2027-01-04").day, 20822);
     EXPECT_EQ(DailyDate::FromUnixSeconds(1798847999).Text(), "2027-01-01");  // 23:59:59 UTC
     EXPECT_EQ(DailyDate::FromUnixSeconds(1798848000).Text(), "2027-01-02");

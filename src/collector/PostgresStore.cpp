@@ -1,0 +1,222 @@
+// The shared store: PostgreSQL, for several stateless collectors in front of one database.
+// A small pool of connections; a connection that breaks is dropped and made again on the next
+// request, so the collector keeps running (answering 503) while the server is away.
+
+#include <pqxx/pqxx>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "collector/Store.h"
+
+namespace gc::collector {
+namespace {
+
+// The schema, created by the first connection (IF NOT EXISTS: a database made by an older
+// collector gains new tables). Several collectors may start at once: an advisory lock makes
+// them take turns.
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS events("
+    " install text NOT NULL,"
+    " seq bigint NOT NULL,"
+    " utc timestamptz NOT NULL,"
+    " status text NOT NULL CHECK (status IN ('start','complete','fail')),"
+    " level integer NOT NULL,"
+    " build text NOT NULL,"
+    " platform text NOT NULL,"
+    " received timestamptz NOT NULL DEFAULT now(),"
+    " PRIMARY KEY (install, seq))",
+    "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
+};
+constexpr long kSchemaLock = 0x6763636f6c6cL;  // any fixed number, the same in every collector
+
+// A 1-D array literal of values that need no quoting (checked digits, hex, times, names).
+template <typename F>
+std::string ArrayOf(const Batch& batch, F&& value) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < batch.events.size(); ++i) {
+        if (i) out += ',';
+        out += value(batch.events[i]);
+    }
+    out += '}';
+    return out;
+}
+
+class PostgresStore final : public Store {
+public:
+    PostgresStore(std::string url, int connections)
+        : url_(std::move(url)), size_(connections < 1 ? 1 : connections) {}
+
+    AppendResult Append(const Batch& batch) override {
+        return WithConnection("writing", [&](pqxx::connection& c) {
+            pqxx::work w(c);
+            pqxx::result r = w.exec_prepared(
+                "append", batch.install,
+                ArrayOf(batch, [](const Event& e) { return std::to_string(e.seq); }),
+                ArrayOf(batch, [](const Event& e) { return e.utc; }),
+                ArrayOf(batch, [](const Event& e) { return std::string(StatusName(e.status)); }),
+                ArrayOf(batch, [](const Event& e) { return std::to_string(e.level); }),
+                batch.build, batch.platform);
+            w.commit();
+            AppendResult result;
+            result.stored = static_cast<int>(r.affected_rows());
+            result.duplicates = static_cast<int>(batch.events.size()) - result.stored;
+            return result;
+        });
+    }
+
+    std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) override {
+        return WithConnection("reading the funnel", [&](pqxx::connection& c) {
+            pqxx::read_transaction w(c);
+            pqxx::result r = w.exec_prepared("count",
+                                             range.from.empty() ? "-infinity" : range.from,
+                                             range.to.empty() ? "infinity" : range.to);
+            std::vector<LevelStatusCount> rows;
+            for (const auto& row : r) {
+                LevelStatusCount out;
+                out.level = row[0].as<int>();
+                std::string status = row[1].as<std::string>();
+                out.status = status == "complete" ? EventStatus::Complete
+                             : status == "fail"   ? EventStatus::Fail
+                                                  : EventStatus::Start;
+                out.installs = row[2].as<std::int64_t>();
+                out.events = row[3].as<std::int64_t>();
+                rows.push_back(out);
+            }
+            return rows;
+        });
+    }
+
+    bool Ping() override {
+        try {
+            return WithConnection("pinging", [](pqxx::connection& c) {
+                pqxx::nontransaction w(c);
+                w.exec("SELECT 1");
+                return true;
+            });
+        } catch (const StoreUnavailable&) {
+            return false;
+        }
+    }
+
+    std::string Describe() const override { return "postgresql"; }
+
+private:
+    std::unique_ptr<pqxx::connection> Connect() {
+        auto c = std::make_unique<pqxx::connection>(url_);
+        {
+            pqxx::nontransaction w(*c);
+            w.exec("SET TIME ZONE 'UTC'");
+            w.exec("SET statement_timeout = '15s'");
+        }
+        if (!schemaReady_) {
+            pqxx::work w(*c);
+            w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")");
+            for (const char* sql : kSchema) w.exec(sql);
+            w.commit();
+            schemaReady_ = true;
+        }
+        c->prepare("append",
+                   "INSERT INTO events(install, seq, utc, status, level, build, platform) "
+                   "SELECT $1, s, u::timestamptz, st, l, $6, $7 "
+                   "FROM unnest($2::bigint[], $3::text[], $4::text[], $5::int[]) AS t(s, u, st, l) "
+                   "ON CONFLICT DO NOTHING");
+        c->prepare("count",
+                   "SELECT level, status, COUNT(DISTINCT install), COUNT(*) FROM events "
+                   "WHERE utc >= $1::timestamptz AND utc < $2::timestamptz "
+                   "GROUP BY level, status ORDER BY level");
+        return c;
+    }
+
+    std::unique_ptr<pqxx::connection> Take() {
+        std::unique_lock lock(mutex_);
+        idleChanged_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            return Connect();
+        } catch (...) {
+            Drop();
+            throw;
+        }
+    }
+    void Give(std::unique_ptr<pqxx::connection> c) {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(c));
+        idleChanged_.notify_one();
+    }
+    void Drop() {
+        std::lock_guard lock(mutex_);
+        --open_;
+        idleChanged_.notify_one();
+    }
+
+    template <typename F>
+    auto WithConnection(const char* what, F&& work) -> decltype(work(std::declval<pqxx::connection&>())) {
+        std::unique_ptr<pqxx::connection> c;
+        try {
+            c = Take();
+        } catch (const std::exception& e) {
+            throw StoreUnavailable(std::string("postgresql connecting: ") + OneLine(e.what()));
+        }
+        try {
+            auto result = work(*c);
+            Give(std::move(c));
+            return result;
+        } catch (const pqxx::broken_connection& e) {
+            c.reset();
+            Drop();
+            throw StoreUnavailable(std::string("postgresql ") + what + ": connection lost");
+        } catch (const std::exception& e) {
+            // The transaction was rolled back; a connection in an unknown state is not reused.
+            bool open = c->is_open();
+            if (open) {
+                Give(std::move(c));
+            } else {
+                c.reset();
+                Drop();
+            }
+            throw StoreUnavailable(std::string("postgresql ") + what + ": " + OneLine(e.what()));
+        }
+    }
+
+    // The server's message without its DETAIL lines, which may quote a row's values.
+    static std::string OneLine(std::string s) {
+        s = s.substr(0, s.find_first_of("\r\n"));
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+
+    std::string url_;
+    int size_;
+    std::mutex mutex_;
+    std::condition_variable idleChanged_;
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    int open_ = 0;
+    std::atomic<bool> schemaReady_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections) {
+    // A server that does not answer must not hold a request for minutes.
+    setenv("PGCONNECT_TIMEOUT", "5", 0);
+    return std::make_unique<PostgresStore>(url, connections);
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& url, int connections) {
+    if (url.rfind("sqlite:", 0) == 0) return OpenSqliteStore(url.substr(7));
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return OpenPostgresStore(url, connections);
+    throw std::invalid_argument("--db must be sqlite:PATH or postgresql://...");
+}
+
+}  // namespace gc::collector

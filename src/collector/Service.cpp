@@ -1,0 +1,419 @@
+#include "collector/Service.h"
+
+#include <sys/random.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "collector/Batch.h"
+#include "collector/Funnel.h"
+#include "collector/Log.h"
+
+namespace gc::collector {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kTokenCookie = "gc_read";
+constexpr int kStoreRetrySeconds = 5;
+
+void Error(httplib::Response& res, int status, const std::string& reason) {
+    res.status = status;
+    res.set_content(json{{"error", reason}}.dump() + "\n", "application/json");
+}
+
+std::string ContentTypeOf(const fs::path& p) {
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"}, {".webmanifest", "application/manifest+json"},
+        {".wasm", "application/wasm"}, {".data", "application/octet-stream"},
+        {".png", "image/png"}, {".svg", "image/svg+xml"}, {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"}, {".mp4", "video/mp4"}, {".map", "application/json"},
+    };
+    std::string ext = p.extension().string();
+    for (auto& [e, type] : kTypes)
+        if (ext == e) return type;
+    return "application/octet-stream";
+}
+
+bool ReadFile(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// A file under `root` named by a request path, or nothing: no "..", no hidden names, and the
+// resolved file (after links) must still be under the root.
+std::optional<fs::path> FileUnder(const std::string& root, const std::string& urlPath) {
+    if (root.empty() || urlPath.empty() || urlPath[0] != '/') return std::nullopt;
+    std::string rel = urlPath.substr(1);
+    if (rel.empty() || rel.back() == '/') rel += "index.html";
+    if (rel.find('\0') != std::string::npos || rel.find('\\') != std::string::npos)
+        return std::nullopt;
+    for (const auto& part : fs::path(rel))
+        if (part.empty() || part.string()[0] == '.') return std::nullopt;
+    std::error_code ec;
+    fs::path base = fs::canonical(root, ec);
+    if (ec) return std::nullopt;
+    fs::path file = fs::canonical(base / rel, ec);
+    if (ec || !fs::is_regular_file(file, ec)) return std::nullopt;
+    auto [b, f] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (b != base.end()) return std::nullopt;
+    return file;
+}
+
+bool Accepts(const httplib::Request& req, const char* coding) {
+    const std::string& ae = req.get_header_value("Accept-Encoding");
+    // Tokens separated by commas, each maybe with ";q=": a q of 0 refuses the coding.
+    std::size_t at = 0;
+    while (at <= ae.size()) {
+        std::size_t end = ae.find(',', at);
+        if (end == std::string::npos) end = ae.size();
+        std::string item = ae.substr(at, end - at);
+        std::size_t semi = item.find(';');
+        std::string name = item.substr(0, semi);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name == coding) {
+            if (semi == std::string::npos) return true;
+            std::string q = item.substr(semi + 1);
+            q.erase(0, q.find_first_not_of(' '));
+            return !(q.rfind("q=0", 0) == 0 && q.find_first_not_of("q=0.", 0) == std::string::npos);
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+// Sends a file, or its precompressed .br / .gz twin when the client takes that coding.
+// Revalidated every time (ETag): a new build is seen at the next load.
+void SendFile(const httplib::Request& req, httplib::Response& res, const fs::path& file) {
+    fs::path chosen = file;
+    std::string coding;
+    std::error_code ec;
+    for (const char* c : {"br", "gzip"}) {
+        fs::path twin = file;
+        twin += std::string(c) == "br" ? ".br" : ".gz";
+        if (Accepts(req, c) && fs::is_regular_file(twin, ec)) {
+            chosen = twin;
+            coding = c;
+            break;
+        }
+    }
+    auto mtime = fs::last_write_time(chosen, ec).time_since_epoch().count();
+    auto size = fs::file_size(chosen, ec);
+    char etag[64];
+    std::snprintf(etag, sizeof etag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(mtime), coding.empty() ? "" : coding.c_str());
+    res.set_header("ETag", etag);
+    res.set_header("Cache-Control", "no-cache");
+    res.set_header("Vary", "Accept-Encoding");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (req.get_header_value("If-None-Match") == etag) {
+        res.status = 304;
+        return;
+    }
+    std::string body;
+    if (!ReadFile(chosen, body)) return Error(res, 404, "not found");
+    if (!coding.empty()) res.set_header("Content-Encoding", coding);
+    res.set_content(std::move(body), ContentTypeOf(file).c_str());
+}
+
+std::string CookieValue(const httplib::Request& req, const std::string& name) {
+    const std::string& cookies = req.get_header_value("Cookie");
+    std::size_t at = 0;
+    while (at < cookies.size()) {
+        std::size_t end = cookies.find(';', at);
+        if (end == std::string::npos) end = cookies.size();
+        std::string item = cookies.substr(at, end - at);
+        item.erase(0, item.find_first_not_of(' '));
+        if (item.rfind(name + "=", 0) == 0) return item.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return "";
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+std::int64_t UnixMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+json Number(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
+
+}  // namespace
+
+void LogLine(const std::string& line) {
+    static std::mutex mutex;
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::lock_guard lock(mutex);
+    std::fprintf(stderr, "%s gatecrash-collector: %s\n", when, line.c_str());
+    std::fflush(stderr);
+}
+
+bool SameSecret(const std::string& a, const std::string& b) {
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const std::string& longer = a.size() >= b.size() ? a : b;
+    for (std::size_t i = 0; i < longer.size(); ++i) {
+        unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        diff |= x ^ y;
+    }
+    return diff == 0 && !a.empty();
+}
+
+std::string MakeToken() {
+    unsigned char bytes[32];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0) throw std::runtime_error("no random source for the read token");
+        got += static_cast<std::size_t>(n);
+    }
+    static const char* kHex = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    return token;
+}
+
+Service::Service(Store& store, ServiceConfig config)
+    : store_(store),
+      config_(std::move(config)),
+      byInstall_(config_.installRate, config_.installBurst),
+      byAddress_(config_.addressRate, config_.addressBurst) {
+    if (!config_.monotonicSeconds) config_.monotonicSeconds = SteadySeconds;
+    if (!config_.unixMs) config_.unixMs = UnixMs;
+    int threads = config_.threads < 1 ? 1 : config_.threads;
+    server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // A body past the limit is answered 413 before it is read whole, let alone parsed.
+    server_.set_payload_max_length(kMaxBodyBytes);
+    server_.set_read_timeout(config_.timeoutSeconds, 0);
+    server_.set_write_timeout(config_.timeoutSeconds, 0);
+    server_.set_keep_alive_timeout(config_.timeoutSeconds);
+    server_.set_keep_alive_max_count(1000);
+    server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const char* reason = res.status == 413 ? "body larger than 64 KiB"
+                             : res.status == 404 ? "not found"
+                                                 : "bad request";
+        Error(res, res.status, reason);
+    });
+    server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        LogLine("error: a request failed: " + what);
+        Error(res, 500, "internal error");
+    });
+    AddRoutes();
+}
+
+// Every route of the collector. A new endpoint goes here, its handler beside the others.
+void Service::AddRoutes() {
+    auto bind = [this](void (Service::*handler)(const httplib::Request&, httplib::Response&)) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res) { (this->*handler)(req, res); };
+    };
+    server_.Post("/v1/events", bind(&Service::PostEvents));
+    // A page on another origin may send events (writing needs no credentials).
+    server_.Options("/v1/events", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_header("Access-Control-Allow-Methods", "POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "86400");
+    });
+    server_.Get("/v1/funnel", bind(&Service::GetFunnel));
+    server_.Get("/healthz", bind(&Service::GetHealth));
+    server_.Get("/dashboard", bind(&Service::GetDashboard));
+    server_.Get(R"(/dashboard/[A-Za-z0-9_.-]+)", bind(&Service::GetDashboard));
+    // Without the game's files the dashboard is the front page.
+    server_.Get(R"(/.*)", bind(&Service::GetWebFile));
+}
+
+bool Service::Bind() {
+    if (config_.port == 0) {
+        port_ = server_.bind_to_any_port(config_.host);
+        return port_ > 0;
+    }
+    port_ = config_.port;
+    return server_.bind_to_port(config_.host, config_.port);
+}
+
+void Service::Run() {
+    if (!stopRequested_) server_.listen_after_bind();
+    runEnded_ = true;
+}
+
+// httplib's stop() does nothing before the accept loop has begun: a stop that comes that
+// early waits for it (Run follows Bind at once).
+void Service::Stop() {
+    stopRequested_ = true;
+    while (!server_.is_running() && !runEnded_) std::this_thread::yield();
+    server_.stop();
+}
+
+void Service::StoreFailed(const StoreUnavailable& e, httplib::Response& res) {
+    // One line when the store goes away, one when it is back: not one per request.
+    if (!storeFailing_.exchange(true)) LogLine(std::string("error: store unavailable: ") + e.what());
+    res.set_header("Retry-After", std::to_string(kStoreRetrySeconds));
+    Error(res, 503, "store unavailable");
+}
+
+void Service::StoreWorked() {
+    if (storeFailing_.exchange(false)) LogLine("store available again");
+}
+
+void Service::PostEvents(const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Origin", "*");
+    int retry = 0;
+    if (!byAddress_.Allow(req.remote_addr, config_.monotonicSeconds(), retry)) {
+        res.set_header("Retry-After", std::to_string(retry));
+        return Error(res, 429, "too many requests from this address");
+    }
+    if (req.body.size() > kMaxBodyBytes) return Error(res, 413, "body larger than 64 KiB");
+    // text/plain too: a page's sendBeacon to another origin can send nothing else unasked.
+    std::string type = req.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    if (type != "application/json" && type != "text/plain")
+        return Error(res, 400, "Content-Type must be application/json");
+    Batch batch;
+    if (auto reason = ParseBatch(req.body, config_.unixMs(), batch)) return Error(res, 400, *reason);
+    if (!byInstall_.Allow(batch.install, config_.monotonicSeconds(), retry)) {
+        res.set_header("Retry-After", std::to_string(retry));
+        return Error(res, 429, "too many requests from this install");
+    }
+    AppendResult r;
+    try {
+        r = store_.Append(batch);
+    } catch (const StoreUnavailable& e) {
+        return StoreFailed(e, res);
+    }
+    StoreWorked();
+    ++batches_;
+    res.set_content(json{{"stored", r.stored}, {"duplicates", r.duplicates}}.dump() + "\n",
+                    "application/json");
+}
+
+bool Service::Authorized(const httplib::Request& req) const {
+    const std::string& auth = req.get_header_value("Authorization");
+    if (auth.rfind("Bearer ", 0) == 0 && SameSecret(auth.substr(7), config_.readToken)) return true;
+    return SameSecret(CookieValue(req, kTokenCookie), config_.readToken);
+}
+
+void Service::GetFunnel(const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+    if (!Authorized(req)) return Error(res, 401, "read token missing or wrong");
+    TimeRange range;
+    json meta = json::object();
+    std::optional<std::int64_t> from, to;
+    if (req.has_param("from")) {
+        from = ParseDay(req.get_param_value("from"));
+        if (!from) return Error(res, 400, "from must be a day, YYYY-MM-DD");
+        range.from = FormatDay(*from);
+        meta["from"] = range.from;
+    }
+    if (req.has_param("to")) {
+        to = ParseDay(req.get_param_value("to"));
+        if (!to) return Error(res, 400, "to must be a day, YYYY-MM-DD");
+        range.to = FormatDay(*to + 1);  // the whole last day
+        meta["to"] = FormatDay(*to);
+    }
+    if (from && to && *from > *to) return Error(res, 400, "from is after to");
+    std::vector<LevelStatusCount> counts;
+    try {
+        counts = store_.CountByLevel(range);
+    } catch (const StoreUnavailable& e) {
+        return StoreFailed(e, res);
+    }
+    StoreWorked();
+    json levels = json::array();
+    for (const FunnelLevel& l : BuildFunnel(counts)) {
+        levels.push_back({{"level", l.level}, {"boss", l.boss}, {"started", l.started},
+                          {"completed", l.completed}, {"failed", l.failed}, {"starts", l.starts},
+                          {"completions", l.completions}, {"failures", l.failures},
+                          {"triesPerCompletion", Number(l.triesPerCompletion)},
+                          {"failRate", Number(l.failRate)}, {"dropOff", Number(l.dropOff)}});
+    }
+    meta["levels"] = std::move(levels);
+    res.set_content(meta.dump() + "\n", "application/json");
+}
+
+void Service::GetHealth(const httplib::Request&, httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+    if (store_.Ping()) {
+        res.set_content("ok\n", "text/plain");
+    } else {
+        res.status = 503;
+        res.set_content("store unavailable\n", "text/plain");
+    }
+}
+
+void Service::GetDashboard(const httplib::Request& req, httplib::Response& res) {
+    std::string name = req.path == "/" || req.path == "/dashboard" ? "index.html"
+                                                                   : req.path.substr(11);
+    // The chart library, as npm installed it beside the page.
+    if (name == "chart.js") name = "node_modules/chart.js/dist/chart.umd.js";
+    if (name == "index.html") {
+        // The token comes once in the address (printed at start), then lives in a cookie the
+        // page's scripts cannot read; the address bar drops it.
+        if (req.has_param("token")) {
+            if (!SameSecret(req.get_param_value("token"), config_.readToken))
+                return Error(res, 401, "read token wrong");
+            res.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + config_.readToken +
+                                             "; Path=/; HttpOnly; SameSite=Strict");
+            res.set_redirect("/dashboard", 303);
+            return;
+        }
+        if (!Authorized(req)) {
+            res.status = 401;
+            res.set_content(
+                "<!doctype html><meta charset=utf-8><title>Gatecrash funnel</title>"
+                "<p>The dashboard needs the read token: open the address the collector printed "
+                "at start (it ends in ?token=...).</p>\n",
+                "text/html; charset=utf-8");
+            return;
+        }
+        res.set_header("Content-Security-Policy",
+                       "default-src 'self'; style-src 'self' 'unsafe-inline'; frame-ancestors 'none'");
+    }
+    auto file = FileUnder(config_.dashboardDir, "/" + name);
+    if (!file) return Error(res, 404, "not found");
+    SendFile(req, res, *file);
+}
+
+void Service::GetWebFile(const httplib::Request& req, httplib::Response& res) {
+    if (config_.webDir.empty()) {
+        if (req.path == "/") return GetDashboard(req, res);
+        return Error(res, 404, "not found");
+    }
+    auto file = FileUnder(config_.webDir, req.path);
+    if (!file) return Error(res, 404, "not found");
+    SendFile(req, res, *file);
+}
+
+}  // namespace gc::collector

@@ -1,0 +1,169 @@
+// The embedded store: one SQLite file in WAL mode. Writes go through one connection, one
+// transaction a batch; the funnel reads on a connection of its own, beside the writer.
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <string>
+
+#include "collector/Store.h"
+
+namespace gc::collector {
+namespace {
+
+// The schema, created on open; new tables go here (IF NOT EXISTS: a file made by an older
+// collector gains them).
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS events("
+    " install TEXT NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " utc TEXT NOT NULL,"
+    " status TEXT NOT NULL CHECK(status IN ('start','complete','fail')),"
+    " level INTEGER NOT NULL,"
+    " build TEXT NOT NULL,"
+    " platform TEXT NOT NULL,"
+    " PRIMARY KEY(install, seq)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
+};
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(st_); }
+    int Prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr); }
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+class Connection {
+public:
+    ~Connection() { sqlite3_close_v2(db_); }
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteStore final : public Store {
+public:
+    explicit SqliteStore(std::string path) : path_(std::move(path)) {
+        Open(writer_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        Exec(writer_, "PRAGMA journal_mode=WAL");
+        // FULL: a commit answered 200 survives a power cut, not only a killed process.
+        Exec(writer_, "PRAGMA synchronous=FULL");
+        for (const char* sql : kSchema) Exec(writer_, sql);
+        Prepare(writer_, insert_,
+                "INSERT INTO events(install, seq, utc, status, level, build, platform) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT DO NOTHING");
+        Prepare(writer_, begin_, "BEGIN IMMEDIATE");
+        Prepare(writer_, commit_, "COMMIT");
+        Prepare(writer_, rollback_, "ROLLBACK");
+        Open(reader_, SQLITE_OPEN_READONLY);
+        Prepare(reader_, count_,
+                "SELECT level, status, COUNT(DISTINCT install), COUNT(*) FROM events "
+                "WHERE utc >= ?1 AND utc < ?2 GROUP BY level, status ORDER BY level");
+        Prepare(reader_, ping_, "SELECT 1");
+    }
+
+    AppendResult Append(const Batch& batch) override {
+        std::lock_guard lock(writeMutex_);
+        Step(begin_, writer_);
+        AppendResult result;
+        try {
+            sqlite3_stmt* st = insert_.get();
+            for (const Event& e : batch.events) {
+                sqlite3_bind_text(st, 1, batch.install.data(), static_cast<int>(batch.install.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(st, 2, e.seq);
+                sqlite3_bind_text(st, 3, e.utc.data(), static_cast<int>(e.utc.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, 4, StatusName(e.status), -1, SQLITE_STATIC);
+                sqlite3_bind_int(st, 5, e.level);
+                sqlite3_bind_text(st, 6, batch.build.data(), static_cast<int>(batch.build.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, 7, batch.platform.data(), static_cast<int>(batch.platform.size()), SQLITE_STATIC);
+                Step(insert_, writer_);
+                if (sqlite3_changes(writer_.db_) > 0) {
+                    ++result.stored;
+                } else {
+                    ++result.duplicates;
+                }
+            }
+            Step(commit_, writer_);
+        } catch (...) {
+            sqlite3_reset(rollback_.get());
+            sqlite3_step(rollback_.get());
+            sqlite3_reset(rollback_.get());
+            throw;
+        }
+        return result;
+    }
+
+    std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) override {
+        std::lock_guard lock(readMutex_);
+        sqlite3_stmt* st = count_.get();
+        sqlite3_reset(st);
+        std::string from = range.from, to = range.to.empty() ? std::string("\x7f") : range.to;
+        sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+        std::vector<LevelStatusCount> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            LevelStatusCount row;
+            row.level = sqlite3_column_int(st, 0);
+            std::string status = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            row.status = status == "complete" ? EventStatus::Complete
+                         : status == "fail"   ? EventStatus::Fail
+                                              : EventStatus::Start;
+            row.installs = sqlite3_column_int64(st, 2);
+            row.events = sqlite3_column_int64(st, 3);
+            rows.push_back(row);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) Fail(reader_, "reading the funnel");
+        return rows;
+    }
+
+    bool Ping() override {
+        std::lock_guard lock(readMutex_);
+        sqlite3_reset(ping_.get());
+        int rc = sqlite3_step(ping_.get());
+        sqlite3_reset(ping_.get());
+        return rc == SQLITE_ROW;
+    }
+
+    std::string Describe() const override { return "sqlite:" + path_; }
+
+private:
+    [[noreturn]] void Fail(const Connection& c, const std::string& what) const {
+        throw StoreUnavailable("sqlite " + what + ": " + (c.db_ ? sqlite3_errmsg(c.db_) : "no connection"));
+    }
+    void Open(Connection& c, int flags) {
+        if (sqlite3_open_v2(path_.c_str(), &c.db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            Fail(c, "opening " + path_);
+        // Another process on the same file (a second collector, a backup) holds the lock briefly.
+        sqlite3_busy_timeout(c.db_, 5000);
+    }
+    void Exec(Connection& c, const char* sql) {
+        if (sqlite3_exec(c.db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(c, "setting up");
+    }
+    void Prepare(Connection& c, Statement& st, const char* sql) {
+        if (st.Prepare(c.db_, sql) != SQLITE_OK) Fail(c, "preparing");
+    }
+    void Step(Statement& st, Connection& c) {
+        int rc = sqlite3_step(st.get());
+        sqlite3_reset(st.get());
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(c, "writing");
+    }
+
+    std::string path_;
+    std::mutex writeMutex_, readMutex_;
+    Connection writer_, reader_;
+    Statement insert_, begin_, commit_, rollback_, count_, ping_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
+    return std::make_unique<SqliteStore>(path);
+}
+
+}  // namespace gc::collector

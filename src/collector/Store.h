@@ -1,0 +1,79 @@
+#pragma once
+// Where accepted events are kept: one small interface, a backend per database. A backend
+// answers for its own schema (the list of statements at the top of its file); a new table or
+// query goes there and a method here.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gc::collector {
+
+enum class EventStatus { Start, Complete, Fail };
+
+struct Event {
+    std::int64_t seq = 0;
+    std::string utc;  // YYYY-MM-DDTHH:MM:SS.mmmZ, checked
+    EventStatus status = EventStatus::Start;
+    int level = 0;
+};
+
+// One request's events, every field already checked.
+struct Batch {
+    std::string install;  // 32 lowercase hex digits
+    std::string build;
+    std::string platform;  // "desktop" or "web"
+    std::vector<Event> events;
+};
+
+struct AppendResult {
+    int stored = 0;      // new (install, seq) keys
+    int duplicates = 0;  // keys that were already there: a re-sent event is a no-op
+};
+
+// Counts of one level and one status within a time range.
+struct LevelStatusCount {
+    int level = 0;
+    EventStatus status = EventStatus::Start;
+    std::int64_t installs = 0;  // distinct installs
+    std::int64_t events = 0;    // all events (tries)
+};
+
+// A half-open range of event times, as stored strings: from <= utc < to. Empty: unbounded.
+struct TimeRange {
+    std::string from;
+    std::string to;
+};
+
+// The store could not be reached or could not commit: the caller answers 503 and the client
+// sends again later; nothing of the batch is kept.
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+    // All of the batch in one transaction, or nothing (throws StoreUnavailable).
+    virtual AppendResult Append(const Batch& batch) = 0;
+    virtual std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) = 0;
+    // A cheap round trip to the database; false when it is unavailable.
+    virtual bool Ping() = 0;
+    // What the logs may say about the store: never a password.
+    virtual std::string Describe() const = 0;
+};
+
+// "sqlite:PATH" or "postgresql://..." / "postgres://..."; throws std::invalid_argument for an
+// unknown scheme. A PostgreSQL server that is down is no error here: calls throw
+// StoreUnavailable until it is back.
+std::unique_ptr<Store> OpenStore(const std::string& url, int connections);
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections);
+
+const char* StatusName(EventStatus status);
+
+}  // namespace gc::collector

@@ -86,6 +86,7 @@ struct App::State {
     bool windowed = false;
     long long frames = -1;  // -1: until the window closes
     long long frame = 0;    // the last frame run
+    double frameMs = 0;     // of the last frame's engine frame
     long long shotFrame = -1;
     bool dumpAtEnd = false;
     bool screenshotTaken = false;
@@ -120,6 +121,8 @@ App::~App() = default;
 Engine& App::engine() { return s_->engine; }
 Window& App::window() { return s_->window; }
 long long App::frame() const { return s_->frame; }
+double App::frameMs() const { return s_->frameMs; }
+double App::drawMs() const { return s_->runtime.DrawMsLastFrame(); }
 void App::SetAway(bool away) {
     if (s_->desktop) s_->desktop->SetAway(away);
 }
@@ -381,8 +384,10 @@ bool App::Frame() {
     bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
     s.runtime.SetDrawing(drawThisFrame);
     auto t0 = Clock::now();
-    s.engine.Frame(dt);
+    if (s.opt.bench && s.opt.benchFloor && s.windowed) s.runtime.DrawFloor();
+    else s.engine.Frame(dt);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    s.frameMs = ms;
     s.video.AfterFrame(dt, [&s](std::vector<uint8_t>& rgba, int& w, int& h) { return s.runtime.ReadPicture(rgba, w, h); });
     auto t1 = Clock::now();
     if (s.windowed) {
@@ -398,6 +403,8 @@ bool App::Frame() {
         s.runtime.FinishDrawing();  // time the pixels, not just the commands
         ms += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
         s.stats.Add(ms, s.runtime.DrawCallsLastFrame(), s.runtime.StateChangesLastFrame());
+        // Once a second and at the last frame, outside the timed part.
+        if (s.frame % 60 == 0 || s.frame == s.frames) s.stats.AddMemory(SampleMemoryUse());
     }
     s.WriteFrameOutputs();
     s.report.Frame(s.frame);

@@ -26,6 +26,10 @@ public:
     Engine& engine();
     Window& window();
     long long frame() const;
+    // Milliseconds of the last frame's engine frame (the game's work and its drawing commands,
+    // without the swap or a wait for the GL), and of the drawing commands within it.
+    double frameMs() const;
+    double drawMs() const;
     // Away as the platform sees it (a hidden page): no sound, and coming back to a running level
     // shows the pause screen. The window's own focus and minimising count as well.
     void SetAway(bool away);

@@ -1,5 +1,6 @@
 #include "app/AppRuntime.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
@@ -42,10 +43,14 @@ struct DrawStep : Subsystem {
     render::Renderer* renderer = nullptr;
     SceneRenderer* scene = nullptr;
     bool enabled = false;
+    double drawMs = 0;  // the last frame's Renderer::Draw: our passes and the GL's calls
     void OnDraw(Engine& e) override {
+        drawMs = 0;
         if (!enabled || !renderer) return;
         scene->Build(e, renderer->Width(), renderer->Height());
+        const auto t0 = std::chrono::steady_clock::now();
         renderer->Draw(scene->frame());
+        drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 };
 // Writes a dump at each moment the bot reaches, at the end of the frame it reached it in.
@@ -189,9 +194,23 @@ bool AppRuntime::StartDrawing(bool window, int width, int height, std::string* e
 
 void AppRuntime::SetDrawing(bool on) { impl_->draw.enabled = on; }
 
+void AppRuntime::DrawFloor() {
+    Impl& m = *impl_;
+    if (!m.renderer || !m.draw.enabled) return;
+    // The renderer's own path with nothing in the scene: its clear, then the sky's one span.
+    render::RenderFrame f;
+    f.width = m.renderer->Width();
+    f.height = m.renderer->Height();
+    f.clearTop = Color{0.35f, 0.6f, 0.9f, 1};
+    f.clearBottom = Color{0.9f, 0.8f, 0.6f, 1};
+    m.renderer->Draw(f);
+}
+
 void AppRuntime::FinishDrawing() {
     if (impl_->renderer && impl_->draw.enabled) impl_->renderer->Finish();
 }
+
+double AppRuntime::DrawMsLastFrame() const { return impl_->draw.drawMs; }
 
 int AppRuntime::DrawCallsLastFrame() const {
     const Impl& m = *impl_;

@@ -42,10 +42,15 @@ public:
     // msaaSamples as Renderer::Init takes it (-1: chosen by the GL's name).
     bool StartDrawing(bool window, int width, int height, std::string* err, int msaaSamples = -1);
     void SetDrawing(bool on);
+    // Draws the least any frame of the game needs (the clear and one full-screen gradient), for
+    // the benchmark's floor; the engine's frame does not run.
+    void DrawFloor();
     // Waits until the GL has finished the frame's pixels (for timing).
     void FinishDrawing();
     // The renderer's counts for the last frame, or -1 when this frame was not drawn.
     int DrawCallsLastFrame() const;
+    // Milliseconds the last frame spent in the renderer's Draw (0 when it was not drawn).
+    double DrawMsLastFrame() const;
     int StateChangesLastFrame() const;
     void Resize(int width, int height);
     bool SaveScreenshot(const std::string& path, std::string* err);

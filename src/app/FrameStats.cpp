@@ -16,6 +16,11 @@ void FrameStats::Add(double ms, int drawCalls, int stateChanges) {
     }
 }
 
+void FrameStats::AddMemory(const MemoryUse& m) {
+    memory_ = m;
+    heapPeakMb_ = std::max(heapPeakMb_, m.heapMb);
+}
+
 double FrameStats::PeakRssMb() {
     // /proc's peak where there is one: getrusage's can be the starting process's.
     if (const Memory m = ProcessMemory(); m.peakKb >= 0) return static_cast<double>(m.peakKb) / 1024.0;
@@ -55,12 +60,13 @@ std::string FrameStats::Line(size_t lateFrom) const {
         p99 = sorted[k];
     }
     const double drawn = static_cast<double>(std::max<long long>(drawnFrames_, 1));
-    char line[320];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "bench frames=%zu mean_ms=%.4f p99_ms=%.4f worst_ms=%.4f worst_late_ms=%.4f "
-                  "peak_rss_mb=%.1f draws=%.1f state_changes=%.1f",
+                  "peak_rss_mb=%.1f heap_mb=%.1f heap_peak_mb=%.1f rss_own_mb=%.1f draws=%.1f "
+                  "state_changes=%.1f",
                   n, n ? total / static_cast<double>(n) : 0.0, p99, worst, late, PeakRssMb(),
-                  draws_ / drawn, states_ / drawn);
+                  memory_.heapMb, heapPeakMb_, memory_.ownRssMb, draws_ / drawn, states_ / drawn);
     return line;
 }
 

@@ -160,6 +160,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
+    app.add_flag("--bench-floor", o.benchFloor,
+                 "With --bench: draw each frame as only a clear and one full-screen quad, through the "
+                 "same window and GL context (the least a frame costs the rasteriser)");
     app.add_flag("--autoplay{none-buyer}", o.autoplayPolicy,
                  "Let the built-in bot play; =POLICY picks how it shops: none-buyer (default: it never "
                  "buys), greedy, power-first, cheapest");

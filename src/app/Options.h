@@ -34,6 +34,7 @@ struct AppOptions {
     std::vector<StoredValue> set;
     std::string quitOnLog;
     bool bench = false;
+    bool benchFloor = false;  // with bench: each frame only the rasteriser's floor
     bool autoplay = false;
     int frameReportFd = -1;  // writes "<frame>\n" there after every frame ("0" once started)
     std::string autoplayPolicy;  // the bot's shop policy (none-buyer when --autoplay has no value)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/MemoryUse.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ObjectPath.h"
@@ -21,8 +22,11 @@ App* running = nullptr;
 bool hidden = false;
 
 EM_JS(int, gc_page_present, (), { return typeof document !== 'undefined' ? 1 : 0; });
-EM_JS(void, gc_page_frame_done, (double frame), {
-    if (Module.gcFrameDone) Module.gcFrameDone(frame);
+// Times in ms, by performance.now(): callMs the whole frame call into the game, engineMs the
+// engine's frame within it (the game and its drawing commands), drawMs the drawing commands
+// within that (ours and WebGL's).
+EM_JS(void, gc_page_frame_done, (double frame, double callMs, double engineMs, double drawMs), {
+    if (Module.gcFrameDone) Module.gcFrameDone(frame, {callMs, engineMs, drawMs});
 });
 EM_JS(void, gc_page_ended, (int code), {
     if (Module.gcEnded) Module.gcEnded(code);
@@ -30,8 +34,10 @@ EM_JS(void, gc_page_ended, (int code), {
 
 void Step(void*) {
     if (!running || hidden) return;  // a hidden page advances nothing
+    const double t0 = emscripten_get_now();
     if (running->Frame()) {
-        gc_page_frame_done(static_cast<double>(running->frame()));
+        gc_page_frame_done(static_cast<double>(running->frame()), emscripten_get_now() - t0, running->frameMs(),
+                           running->drawMs());
         return;
     }
     emscripten_cancel_main_loop();
@@ -41,7 +47,7 @@ void Step(void*) {
 }
 
 // Answers a query such as {"stored":["Coin"], "active":["Canvas/gameReady"],
-// "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]],
+// "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]], "memory":true,
 // "locate":["Canvas/gameReady/TapArea"]} (a UI element's centre in pixels, origin bottom-left).
 nlohmann::json Query(Engine& engine, const nlohmann::json& q) {
     nlohmann::json out;
@@ -79,6 +85,10 @@ nlohmann::json Query(Engine& engine, const nlohmann::json& q) {
             centre = {s.x + s.width * 0.5f, s.y + s.height * 0.5f};
         }
         out["locate"][path.get<std::string>()] = centre;
+    }
+    if (q.value("memory", false)) {
+        const MemoryUse m = SampleMemoryUse();
+        out["memory"] = {{"heapMb", m.heapMb}, {"wasmMb", m.ownRssMb}};
     }
     out["width"] = engine.input().screenWidth;
     out["height"] = engine.input().screenHeight;

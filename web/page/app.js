@@ -44,6 +44,37 @@
   if (query.get('autoplay') === '1') args.push('--autoplay');
   // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
   for (const v of query.getAll('set')) args.push('--set', v);
+  // ?bench=1: the bot plays ?frames= frames (600), each frame call into the game timed;
+  // gatecrash.bench() has the figures once the run has ended.
+  const bench = query.get('bench') === '1' ? {frames: Math.max(1, Number(query.get('frames')) || 600),
+    call: [], engine: [], draw: [], memory: null, heapPeakMb: 0, result: null} : null;
+  if (bench) {
+    if (!args.includes('--autoplay')) args.push('--autoplay');
+    args.push('--frames', String(bench.frames));
+  }
+  function benchFrame(frame, t) {
+    bench.call.push(t.callMs);
+    bench.engine.push(t.engineMs);
+    bench.draw.push(t.drawMs);
+    if (frame % 60 === 0 || frame === bench.frames) {
+      bench.memory = window.gatecrash.state({memory: true}).memory;
+      bench.heapPeakMb = Math.max(bench.heapPeakMb, bench.memory.heapMb);
+    }
+  }
+  // Mean, 99th percentile (the least time that many frames stay within), worst, and worst after
+  // the first second (60 frames), as the desktop's --bench gives them.
+  function figures(ms) {
+    const sorted = ms.slice().sort((a, b) => a - b), n = ms.length;
+    const sum = ms.reduce((a, b) => a + b, 0);
+    return {mean: n ? sum / n : 0, p99: n ? sorted[Math.min(n - 1, Math.ceil(n * 0.99) - 1)] : 0,
+      worst: n ? sorted[n - 1] : 0, worstLate: Math.max(0, ...ms.slice(60))};
+  }
+  function benchEnded() {
+    bench.result = {frames: bench.call.length, callMs: figures(bench.call), engineMs: figures(bench.engine),
+      drawMs: figures(bench.draw), heapMb: bench.memory && bench.memory.heapMb, heapPeakMb: bench.heapPeakMb,
+      wasmMb: bench.memory && bench.memory.wasmMb};
+    console.log('bench ' + JSON.stringify(bench.result));
+  }
 
   // Stored progress: the data folder is loaded from IndexedDB before the first frame and saved
   // back whole after each change the game reports (Module.gcStoreChanged: a store file committed,
@@ -192,7 +223,8 @@
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
     },
-    gcFrameDone: (frame) => {
+    gcFrameDone: (frame, times) => {
+      if (bench) benchFrame(frame, times);
       if (frame === 1) {
         firstFrameMs = performance.now();
         document.getElementById('loading').style.display = 'none';
@@ -205,7 +237,11 @@
       }
     },
     gcStoreChanged: storeChanged,
-    gcEnded: (code) => { saveIfBehind(); if (code) show('The game stopped (code ' + code + ').'); },
+    gcEnded: (code) => {
+      saveIfBehind();
+      if (bench) benchEnded();
+      if (code) show('The game stopped (code ' + code + ').');
+    },
     onAbort: (what) => show('The game stopped: ' + what),
   };
   // For tests and the curious: the engine's state by name, and the start figures.
@@ -218,6 +254,8 @@
     // Counts the distinct colours of the next drawn frame (read right after it is drawn, while
     // the canvas still holds it); resolves to that count.
     colours: () => new Promise((resolve) => { pendingColours.push(resolve); }),
+    // ?bench=1: the run's figures once it has ended, else null.
+    bench: () => bench && bench.result,
   };
 
   const script = document.createElement('script');

@@ -308,6 +308,21 @@ async function check(name, body) {
       await p.close();
     });
 
+    await check('?bench=1 times each frame call of its run and gives the memory', async () => {
+      const p = await open(browser, base + '?bench=1&frames=90&scene=1&mute=1', errors);
+      await p.waitForFunction(() => gatecrash.bench() !== null, {timeout: CEILING, polling: 'raf'});
+      const b = await p.evaluate(() => gatecrash.bench());
+      assert.strictEqual(b.frames, 90);
+      for (const k of ['callMs', 'engineMs', 'drawMs']) {
+        const f = b[k];
+        assert.ok(f.mean > 0 && f.p99 <= f.worst && f.mean <= f.worst && f.worstLate <= f.worst, `${k} ${JSON.stringify(f)}`);
+      }
+      // Each figure is a part of the one before it.
+      assert.ok(b.drawMs.mean <= b.engineMs.mean && b.engineMs.mean <= b.callMs.mean, JSON.stringify(b));
+      assert.ok(b.heapMb > 0 && b.heapMb <= b.heapPeakMb && b.heapPeakMb < b.wasmMb, JSON.stringify(b));
+      await p.close();
+    });
+
     await check('with the server gone after a first visit, a reload still starts the game', async () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: CEILING});

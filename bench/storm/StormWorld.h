@@ -19,7 +19,7 @@ namespace gc::storm {
 class StormWorld {
 public:
     explicit StormWorld(int volley) {
-        StoredSettings::Bind(&settings_);
+        engine_.SetService<SettingsStore>(&settings_);
         StoredSettings::SetInt("damage", 1);
         engine_.SetService<StormCounters>(&counters_);
         physics_.SetGravity({0, kGravityY, 0});
@@ -57,7 +57,6 @@ public:
         manager_->bulletTemplate = bullet;
         for (int i = 0; i < kInitialBlocks; ++i) manager_->SpawnFresh();
     }
-    ~StormWorld() { StoredSettings::Bind(nullptr); }
     StormWorld(const StormWorld&) = delete;
     StormWorld& operator=(const StormWorld&) = delete;
 

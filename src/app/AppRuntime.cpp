@@ -135,7 +135,7 @@ bool AppRuntime::OpenStore() {
     if (!m.cfg.dataDir.empty()) {
         m.store.Open(m.cfg.dataDir);  // on failure it logs once and plays on in memory
         m.sink = std::make_unique<SqliteProgressionSink>(m.cfg.dataDir);
-        Progression::SetSink(m.sink.get());
+        m.engine.SetService<ProgressionSink>(m.sink.get());
     }
     return true;
 }
@@ -144,7 +144,7 @@ bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
     Impl& m = *impl_;
     m.cfg = cfg;
     m.engine.random().Seed(cfg.seed);
-    StoredSettings::Bind(&m.store);
+    m.engine.SetService<SettingsStore>(&m.store);
     m.commit.store = &m.store;
 
     m.physics = std::make_unique<PhysicsWorld>(m.engine);
@@ -334,8 +334,8 @@ void AppRuntime::Stop() {
     m.engine.RemoveSubsystem(&m.commit);
     if (m.moments.bot) m.engine.RemoveSubsystem(&m.moments);
     m.store.Close();
-    Progression::SetSink(nullptr);
-    StoredSettings::Bind(nullptr);
+    m.engine.SetService<ProgressionSink>(nullptr);
+    m.engine.SetService<SettingsStore>(nullptr);
 }
 
 }  // namespace gc

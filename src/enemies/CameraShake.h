@@ -11,7 +11,7 @@ class CameraShake : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "CameraShake";
 
-    static inline gc::Ref<CameraShake> instance;
+    static inline gc::Instance<CameraShake> instance;
 
     bool start = false;     // shake request, raised by enemies on ground contact
     float duration = 1.0f;  // seconds of one shake

@@ -31,7 +31,7 @@ public:
     static constexpr float kFlashPhase = 0.2f;
 
     // The block created last; the vehicle's power-up sets its flag2.
-    static inline gc::Ref<EnemyManager> instance;
+    static inline gc::Instance<EnemyManager> instance;
 
     gc::Ref<gc::RigidBody> rb;
     float health = 0;

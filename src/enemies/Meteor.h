@@ -26,7 +26,7 @@ public:
     static constexpr float kFlashPhase = 0.2f;
 
     // The meteor created last: the boss outline hits and the boss's end read their effects here.
-    static inline gc::Ref<Meteor> instance;
+    static inline gc::Instance<Meteor> instance;
 
     gc::Ref<gc::RigidBody> rb;
     int health = 0;                // only TakeDamage uses it

@@ -22,7 +22,7 @@ public:
     static constexpr gc::Vec3 kGroundForce{50, 0, 0};
     static constexpr float kFlashPhase = 0.2f;
 
-    static inline gc::Ref<Spawn3> instance;
+    static inline gc::Instance<Spawn3> instance;
 
     gc::Ref<gc::RigidBody> rb;
     float health = 0;

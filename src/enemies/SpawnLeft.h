@@ -33,7 +33,7 @@ public:
     static constexpr float kChildRise = 2;
     static constexpr float kFlashRed = 0.4f;
 
-    static inline gc::Ref<SpawnLeft> instance;
+    static inline gc::Instance<SpawnLeft> instance;
 
     gc::Ref<gc::RigidBody> rb;
     float health = 0;

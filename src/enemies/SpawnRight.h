@@ -29,7 +29,7 @@ public:
     static constexpr float kChildRise = 2;
     static constexpr float kFlashRed = 0.4f;
 
-    static inline gc::Ref<SpawnRight> instance;
+    static inline gc::Instance<SpawnRight> instance;
 
     gc::Ref<gc::RigidBody> rb;
     float health = 0;

@@ -22,7 +22,7 @@ public:
     // Every placed object is rotated by these Euler angles (degrees).
     static constexpr float kPlaceX = 90, kPlaceY = 180, kPlaceZ = 0;
 
-    static inline gc::Ref<LevelManager> instance;
+    static inline gc::Instance<LevelManager> instance;
 
     int levelCount = 0;                     // copy of the stored "levelCount"; nothing reads it
     std::vector<ObjectRef> pixelObject;     // templates: 0 four-way, 1 two-way, 2 no split

@@ -11,7 +11,7 @@ public:
     static constexpr const char* kTypeName = "LoadingProgres";
     static constexpr float kStep = 0.01f;  // bar fill per frame: about 100 frames in all
 
-    static inline gc::Ref<LoadingProgres> instance;
+    static inline gc::Instance<LoadingProgres> instance;
 
     gc::Ref<gc::UiSlider> slider;     // range 0 to 1, starts at 0
     gc::Ref<gc::GameObject> loading;  // the overlay hidden when the bar is full

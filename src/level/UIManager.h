@@ -28,7 +28,7 @@ public:
     static constexpr int kLevelPowerStep = 10;        // health budget added per level
     static constexpr gc::Vec3 kVehicleHome{0, 1.8f, 0};
 
-    static inline gc::Ref<UIManager> instance;
+    static inline gc::Instance<UIManager> instance;
 
     TextRef gemText;   // coin balance
     TextRef gemText1;  // second coin balance

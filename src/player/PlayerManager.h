@@ -42,7 +42,7 @@ public:
     static constexpr int kCoinValue = 2;
     static constexpr int kNoPowerUpLevel = 3;  // a stored "Level" of 3 takes no power-up
 
-    static inline gc::Ref<PlayerManager> instance;
+    static inline gc::Instance<PlayerManager> instance;
 
     float Speed = 0;        // not used
     float swerveSpeed = 0;  // not used: steering has its own

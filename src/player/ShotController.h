@@ -10,7 +10,7 @@ public:
 
     gc::Ref<gc::GameObject> bulletTemplates;   // cloned by Shoot
     gc::Ref<gc::GameObject> bulletTemplates1;  // cloned by Shoot1
-    static inline gc::Ref<ShotController> instance;  // declared only; nothing sets it
+    static inline gc::Instance<ShotController> instance;  // declared only; nothing sets it
 
     void Fields(gc::FieldVisitor& v) override {
         v.Asset("bulletTemplates", bulletTemplates);

@@ -15,7 +15,7 @@ public:
     static constexpr float kWheelSpinPerSwerve = -10000.0f;
 
     // Other scripts stop the steering by zeroing its swerveSpeed.
-    static inline gc::Ref<SwerveMovement> instance;
+    static inline gc::Instance<SwerveMovement> instance;
     gc::Ref<SwerveInputSystem> _swerveInputSystem;
     float swerveSpeed = 0.5f;
     float maxSwerveAmount = 1.0f;

@@ -8,7 +8,7 @@ class BoxTrigger : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "BoxTrigger";
 
-    static inline gc::Ref<BoxTrigger> instance;
+    static inline gc::Instance<BoxTrigger> instance;
 
     bool flag1 = false;  // not used
 

@@ -18,7 +18,7 @@ public:
 
     float speed = 0;
     // The most recently created bullet.
-    static inline gc::Ref<BulletController> instance;
+    static inline gc::Instance<BulletController> instance;
     gc::Vec3 _movement;  // world units per second, set when fired
     gc::Ref<gc::GameObject> ammo1;  // child pieces, inactive until released
     gc::Ref<gc::GameObject> ammo2;

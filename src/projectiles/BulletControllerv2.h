@@ -10,7 +10,7 @@ public:
     static constexpr float kDrift = 14.0f;
 
     float speed = 0;
-    static inline gc::Ref<BulletControllerv2> instance;
+    static inline gc::Instance<BulletControllerv2> instance;
     gc::Vec3 _movement;
 
     void Fire(gc::Vec3 direction) { _movement = direction * speed + gc::Vec3{-1, 0, 0} * kDrift; }

@@ -14,7 +14,7 @@ public:
     static constexpr float kLaneY = 6.88f;      // where RandomPosition puts the gate along the lane
     static constexpr int kLeftmostX = -4, kRightLimitX = 0;  // RandomPosition draws x in [-4, 0)
 
-    static inline gc::Ref<GateManager> instance;
+    static inline gc::Instance<GateManager> instance;
 
     bool x5 = false;  // four children on entry
     bool x4 = false;  // three

@@ -11,7 +11,7 @@ public:
     static constexpr const char* kTypeName = "GateManager1";
     static constexpr int kSplitFromMulti = 2;  // removes bullets once multi reaches this
 
-    static inline gc::Ref<GateManager1> instance;
+    static inline gc::Instance<GateManager1> instance;
 
     bool split = false;  // not used
     bool isSplit = false;

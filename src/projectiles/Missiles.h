@@ -12,7 +12,7 @@ class Missiles : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "Missiles";
 
-    static inline gc::Ref<Missiles> instance;  // no other script reads it
+    static inline gc::Instance<Missiles> instance;  // no other script reads it
 
     std::deque<gc::Ref<gc::GameObject>> missilesQueue;  // idle missiles, all switched off
     gc::Ref<gc::GameObject> missileTemplate;  // tagged "missile", with a rigid body

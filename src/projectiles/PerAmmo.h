@@ -9,7 +9,7 @@ class PerAmmo : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "PerAmmo";
 
-    static inline gc::Ref<PerAmmo> instance;
+    static inline gc::Instance<PerAmmo> instance;
 
     float radius = 0;
     float radiusLast = 0;

@@ -73,11 +73,9 @@ TEST(CommandLine, LevelPreparesTheLevelAsAPlayerWouldReachIt) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     SettingsStore store;
     ASSERT_TRUE(store.Open(dir));
-    StoredSettings::Bind(&store);
-    EXPECT_EQ(StoredSettings::GetInt("levelCount"), 12);
-    EXPECT_EQ(StoredSettings::GetInt("levelPower"), 50) << "the --set wins over 4 + 10 x 11";
-    EXPECT_EQ(StoredSettings::GetInt("Boss"), 3) << "two boss levels started before";
-    StoredSettings::Bind(nullptr);
+    EXPECT_EQ(store.GetInt("levelCount"), 12);
+    EXPECT_EQ(store.GetInt("levelPower"), 50) << "the --set wins over 4 + 10 x 11";
+    EXPECT_EQ(store.GetInt("Boss"), 3) << "two boss levels started before";
     store.Close();
     std::filesystem::remove_all(dir);
 }

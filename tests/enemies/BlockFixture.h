@@ -5,6 +5,7 @@
 // 1/60 s real time and time scale 1.2: 0.02 s of game time and one physics step each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,9 @@ inline constexpr float kStep = 0.02f;
 inline const gc::Vec3 kPieceEuler{90, 180, 0};
 inline const gc::Color kBodyBlue{0.2f, 0.4f, 1.0f, 1};
 
-struct StoreScope {
-    gc::SettingsStore store;
-    StoreScope() { gc::StoredSettings::Bind(&store); }
-    ~StoreScope() { gc::StoredSettings::Bind(nullptr); }
-};
-
 class BlockTest : public ::testing::Test {
 protected:
-    StoreScope stored;
+    std::optional<gc::SettingsStore> freshStore;  // FreshStore's
     gc::Engine engine;
     gc::PhysicsWorld physics{engine};
     gc::TweenSystem tweens{engine};
@@ -111,15 +106,10 @@ protected:
         body->materials = {"VehicleBody", "VehicleBody", "VehicleBody", "VehicleBody"};
     }
 
-    ~BlockTest() override {
-        PlayerManager::instance = nullptr;
-        SwerveMovement::instance = nullptr;
-        UIManager::instance = nullptr;
-        CameraShake::instance = nullptr;
-        EnemyManager::instance = nullptr;
-        SpawnLeft::instance = nullptr;
-        SpawnRight::instance = nullptr;
-        Spawn3::instance = nullptr;
+    // From here on the settings are an empty store of their own.
+    void FreshStore() {
+        freshStore.emplace();
+        engine.SetService<gc::SettingsStore>(&*freshStore);
     }
 
     // A block template of class B: rigid body, trigger box, a number in front and its shadow.

@@ -18,7 +18,6 @@ protected:
         shake = rig->AddComponent<CameraShake>();
         shake->shakePower = 0.1f;
     }
-    ~CameraShakeTest() override { CameraShake::instance = nullptr; }
 
     gc::Vec3 pos() const { return rig->transform().position(); }
 };

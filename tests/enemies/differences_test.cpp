@@ -42,8 +42,7 @@ protected:
     void Check(const Row& row) {
         SCOPED_TRACE(row.name);
         gc::Log::Clear();
-        gc::StoredSettings::Bind(nullptr);
-        StoreScope fresh;  // no "Damage" yet
+        FreshStore();  // no "Damage" yet
         gc::StoredSettings::SetInt(key::kLevelCount, 3);
 
         gc::GameObject* tmpl = BlockTemplate<B>(row.name, 40);

@@ -78,8 +78,7 @@ TEST_F(EnemyContact, FirstFrameDriftsTowardsMinusXWithinRange) {
         EXPECT_EQ(b->textHealth->text, "7");
         engine.Destroy(b->gameObject());
     }
-    gc::StoredSettings::Bind(nullptr);
-    StoreScope fresh;
+    FreshStore();
     NewBlock<EnemyManager>(7);
     Frames(1);
     EXPECT_FLOAT_EQ(gc::StoredSettings::GetFloat(key::kDamage), 1.0f) << "seeded when absent";

@@ -17,8 +17,6 @@ constexpr int kRight = 30, kLeft = 20;
 
 class MeteorTest : public BlockTest {
 protected:
-    ~MeteorTest() override { Meteor::instance = nullptr; }
-
     gc::GameObject* MeteorTemplate() {
         gc::GameObject* t = engine.CreateTemplate("Meteor");
         t->SetTag("Cube");

@@ -39,13 +39,6 @@ protected:
         pm->freeze = engine.CreateTemplate("freeze");
         pm->splitObject = engine.CreateTemplate("splitObject");
     }
-    ~BlockTemplates() override {
-        PlayerManager::instance = nullptr;
-        EnemyManager::instance = nullptr;
-        SpawnLeft::instance = nullptr;
-        SpawnRight::instance = nullptr;
-        Spawn3::instance = nullptr;
-    }
 
     // Calls fn with every block script on a live root (health is the one field they all share).
     template <class F>

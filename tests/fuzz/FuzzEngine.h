@@ -18,8 +18,6 @@ class FuzzEngine {
 public:
     FuzzEngine() {
         Log::SetEcho(false);
-        RegisterEngineComponents();
-        RegisterGameScripts();
         Reset();
     }
     Engine& engine() { return *engine_; }
@@ -29,6 +27,8 @@ public:
     void Reset() {
         engine_.reset();
         engine_ = std::make_unique<Engine>();
+        RegisterEngineComponents();
+        RegisterGameScripts();
         std::string err;
         Check(InstallAssets(*engine_, GATECRASH_ASSET_DIR, &err), "assets: " + err);
         for (const char* kind : {"templates", "resources"}) {

@@ -33,7 +33,6 @@ inline constexpr gc::Vec3 kPanelHome{0, -854, 0};  // the upgrade panel's scene 
 
 class UiTest : public ::testing::Test {
 protected:
-    gc::SettingsStore store;
     gc::RecordingSink events;
     gc::Engine engine;
     gc::TweenSystem tweens{engine};
@@ -46,23 +45,12 @@ protected:
     gc::GameObject* gate1 = nullptr;
 
     UiTest() {
-        gc::StoredSettings::Bind(&store);
-        gc::Progression::SetSink(&events);
+        engine.SetService<gc::ProgressionSink>(&events);
         gc::AudioListener::SetVolume(1);
         engine.time().timeScale = 1.2f;
         BuildScene();
     }
-    ~UiTest() override {
-        PlayerManager::instance = nullptr;
-        SwerveMovement::instance = nullptr;
-        UIManager::instance = nullptr;
-        LevelManager::instance = nullptr;
-        GateManager::instance = nullptr;
-        GateManager1::instance = nullptr;
-        gc::AudioListener::SetVolume(1);
-        gc::Progression::SetSink(nullptr);
-        gc::StoredSettings::Bind(nullptr);
-    }
+    ~UiTest() override { gc::AudioListener::SetVolume(1); }
 
     void BuildScene() {
         // Only the vehicle's state is used: its script stays inactive and runs nothing.

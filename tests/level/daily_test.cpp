@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level/DailyChallenge.h"
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
 #include "state/stored_progress.h"
@@ -14,8 +15,8 @@ DailyDate D(const char* text) { return *DailyDate::Parse(text); }
 
 struct DailyStore : ::testing::Test {
     gc::SettingsStore store;
-    void SetUp() override { gc::StoredSettings::Bind(&store); }
-    void TearDown() override { gc::StoredSettings::Bind(nullptr); }
+    gc::Engine engine;
+    void SetUp() override { engine.SetService<gc::SettingsStore>(&store); }
 };
 
 TEST(DailyDate, ReadsRealDatesOnlyAndWritesThemBack) {

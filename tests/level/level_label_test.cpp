@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelLabel.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/store/StoredSettings.h"
 
 namespace game {
 namespace {
 
 TEST(LevelLabel, ShowsTheStoredLevelEachTimeItsObjectIsShown) {
-    gc::SettingsStore store;
-    gc::StoredSettings::Bind(&store);
     gc::Engine engine;
     gc::GameObject* panel = engine.CreateObject("Panel");
     panel->SetActive(false);
@@ -23,7 +21,6 @@ TEST(LevelLabel, ShowsTheStoredLevelEachTimeItsObjectIsShown) {
     gc::StoredSettings::SetInt(key::kLevelCount, 5);
     panel->SetActive(true);
     EXPECT_EQ(text->text, "LEVEL 5");
-    gc::StoredSettings::Bind(nullptr);
 }
 
 }  // namespace

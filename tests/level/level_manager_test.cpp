@@ -47,12 +47,6 @@ struct ScriptedInput : gc::InputFeed {
     void Sample(long long, gc::RawInput& raw) override { raw.fire1 = fire; }
 };
 
-struct StoreScope {
-    gc::SettingsStore store;
-    StoreScope() { StoredSettings::Bind(&store); }
-    ~StoreScope() { StoredSettings::Bind(nullptr); }
-};
-
 // Reads the stored level keys the tests care about.
 struct Keys {
     int levelCount, levelPower, boss, background;
@@ -73,7 +67,6 @@ bool LevelManagerFailed() {
 
 class LevelManagerTest : public ::testing::Test {
 protected:
-    StoreScope stored;
     ScriptedInput input;
     gc::RecordingSink sink;
     gc::Engine engine;
@@ -99,10 +92,9 @@ protected:
     LevelManagerTest() {
         engine.time().timeScale = 1.2f;
         engine.SetInputFeed(&input);
-        gc::Progression::SetSink(&sink);
+        engine.SetService<gc::ProgressionSink>(&sink);
         gc::Log::SetEcho(false);
         gc::Log::Clear();
-        LevelManager::instance = nullptr;
         BuildTemplates();
         // The vehicle stays inactive so only its fields take part.
         auto* vehicle = engine.CreateObject("Vehicle");
@@ -111,12 +103,6 @@ protected:
         pm = vehicle->AddComponent<PlayerManager>();
         PlayerManager::instance = pm;
     }
-    ~LevelManagerTest() override {
-        gc::Progression::SetSink(nullptr);
-        LevelManager::instance = nullptr;
-        PlayerManager::instance = nullptr;
-    }
-
     // The level manager's object, at the spawn origin, with three backgrounds.
     void CreateLevelManager(int backgroundCount = 3) {
         backgrounds.clear();
@@ -229,7 +215,7 @@ TEST_F(LevelManagerTest, SeedsOnlyMissingKeysInOrderOfUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gc::SettingsStore store;
-        StoredSettings::Bind(&store);
+        engine.SetService<gc::SettingsStore>(&store);
         if (c.preset) {
             StoredSettings::SetInt(key::kLevelCount, c.before.levelCount);
             StoredSettings::SetInt(key::kLevelPower, c.before.levelPower);
@@ -241,7 +227,7 @@ TEST_F(LevelManagerTest, SeedsOnlyMissingKeysInOrderOfUse) {
         EXPECT_EQ(StoredKeys(), c.after);
         engine.Destroy(origin);
         Frames(1);
-        StoredSettings::Bind(&stored.store);
+        engine.SetService<gc::SettingsStore>(nullptr);
     }
 }
 

@@ -18,7 +18,6 @@ protected:
         loader->slider = bar;
         loader->loading = uim->loadingUI;
     }
-    ~LoadingTest() override { LoadingProgres::instance = nullptr; }
 };
 
 TEST_F(LoadingTest, OnLevelOneTheOverlayGivesWayAfterAboutAHundredFrames) {

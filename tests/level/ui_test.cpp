@@ -141,7 +141,7 @@ TEST_F(GameUiTest, TheFirstFrameLoadsTheGameSceneWhenAnotherIsRunning) {
                           Case{5, 0, {}}}) {
         SCOPED_TRACE("Level=" + std::to_string(c.storedLevel) + " start=" + std::to_string(c.startScene));
         gc::SettingsStore fresh;
-        gc::StoredSettings::Bind(&fresh);
+        engine.SetService<gc::SettingsStore>(&fresh);
         gc::StoredSettings::SetInt(key::kLevelCount, 2);
         if (c.storedLevel) gc::StoredSettings::SetInt(key::kLevel, c.storedLevel);
         std::vector<std::string> loaded;
@@ -159,7 +159,7 @@ TEST_F(GameUiTest, TheFirstFrameLoadsTheGameSceneWhenAnotherIsRunning) {
         Frames(3);
         EXPECT_EQ(gc::StoredSettings::GetInt(key::kLevel), c.storedLevel ? c.storedLevel : 1);
         EXPECT_EQ(loaded, c.expectedLoads);
-        gc::StoredSettings::Bind(&store);
+        engine.SetService<gc::SettingsStore>(nullptr);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small vehicle scene built in code: the vehicle with its six fire points, wheels and camera
 // targets, the shot spawner with two bullet templates, the muzzle resource, scripted input and
-// a fresh in-memory store. Frames run at 1/60 s real time and time scale 1.2 (0.02 s of game
+// the engine's fresh in-memory store. Frames run at 1/60 s real time and time scale 1.2 (0.02 s of game
 // time, one physics step each).
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
 #include "player/PlayerManager.h"
 #include "player/ShotController.h"
@@ -25,19 +24,12 @@ struct ScriptedInput : gc::InputFeed {
     void Sample(long long, gc::RawInput& raw) override { raw = next; }
 };
 
-struct StoreScope {
-    gc::SettingsStore store;
-    StoreScope() { gc::StoredSettings::Bind(&store); }
-    ~StoreScope() { gc::StoredSettings::Bind(nullptr); }
-};
-
 inline constexpr float kFrame = 1.0f / 60;
 inline constexpr float kSlowBulletSpeed = 10;  // "Bullet", cloned by Shoot
 inline constexpr float kFastBulletSpeed = 20;  // "Bullet1", cloned by Shoot1
 
 class VehicleTest : public ::testing::Test {
 protected:
-    StoreScope stored;
     ScriptedInput input;
     gc::Engine engine;
     gc::GameObject* explosion = nullptr;

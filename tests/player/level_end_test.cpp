@@ -88,13 +88,6 @@ protected:
             pm->finalCoinTransform.push_back(h);
         }
     }
-    ~LevelEndTest() override {
-        UIManager::instance = nullptr;
-        Meteor::instance = nullptr;
-        PlayerManager::instance = nullptr;
-        SwerveMovement::instance = nullptr;
-    }
-
     gc::GameObject* Hidden(const char* name) {
         gc::GameObject* o = engine.CreateObject(name);
         o->SetActive(false);

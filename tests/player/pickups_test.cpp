@@ -60,14 +60,6 @@ protected:
         Frames(1);  // the vehicle's first frame
     }
 
-    ~PickUpTest() override {
-        PlayerManager::instance = nullptr;
-        EnemyManager::instance = nullptr;
-        SpawnLeft::instance = nullptr;
-        SpawnRight::instance = nullptr;
-        Spawn3::instance = nullptr;
-    }
-
     template <class T>
     T* Hidden(const char* name) {
         gc::GameObject* o = engine.CreateObject(name);

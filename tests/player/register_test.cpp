@@ -12,6 +12,7 @@ namespace game {
 namespace {
 
 TEST(Register, SceneDataFindsEveryVehicleAndBulletScriptByName) {
+    gc::Engine engine;
     RegisterPlayerScripts();
     for (const char* name : {"PlayerManager", "ShotController", "SwerveInputSystem", "SwerveMovement",
                              "BulletController", "BulletControllerv2"}) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
 #include "player/PlayerManager.h"
 #include "projectiles/BulletController.h"
@@ -17,13 +16,11 @@ inline constexpr float kBulletSpeed = 10;
 
 class BulletTest : public ::testing::Test {
 protected:
-    gc::SettingsStore store;
     gc::Engine engine;
     gc::GameObject* bulletTemplate = nullptr;
     PlayerManager* pm = nullptr;
 
     BulletTest() {
-        gc::StoredSettings::Bind(&store);
         gc::StoredSettings::SetInt(key::kLevelCount, 1);
         engine.time().timeScale = 1.2f;
         pm = engine.CreateObject("Vehicle")->AddComponent<PlayerManager>();
@@ -35,7 +32,6 @@ protected:
         b->ammo1 = Piece("ammo1", {0.2f, 0, 0});
         b->ammo2 = Piece("ammo2", {-0.2f, 0, 0});
     }
-    ~BulletTest() override { gc::StoredSettings::Bind(nullptr); }
 
     gc::GameObject* Piece(const char* name, gc::Vec3 local) {
         gc::GameObject* p = engine.CreateTemplate(name);

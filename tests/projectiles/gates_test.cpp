@@ -11,7 +11,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/TextLabel3D.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
 #include "player/PlayerManager.h"
 #include "projectiles/BoxTrigger.h"
@@ -26,7 +25,6 @@ constexpr int kFramesToGroup = 10;   // 0.2 s
 
 class GateTest : public ::testing::Test {
 protected:
-    gc::SettingsStore store;
     gc::Engine engine;
     PlayerManager* pm = nullptr;
     gc::GameObject* gateObject = nullptr;
@@ -34,7 +32,6 @@ protected:
     gc::TextLabel3D* label = nullptr;
 
     GateTest() {
-        gc::StoredSettings::Bind(&store);
         engine.time().timeScale = 1.2f;
         // Only the vehicle's counters are used here, so its script runs no frames.
         gc::GameObject* vehicle = engine.CreateObject("Vehicle");
@@ -48,13 +45,6 @@ protected:
         label = engine.CreateObject("Factor", &gateObject->transform())->AddComponent<gc::TextLabel3D>();
         gate->texts = label;
     }
-    ~GateTest() override {
-        PlayerManager::instance = nullptr;
-        GateManager::instance = nullptr;
-        GateManager1::instance = nullptr;
-        gc::StoredSettings::Bind(nullptr);
-    }
-
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
@@ -297,8 +287,6 @@ TEST(GateOnShippedBullets, EachFactorMakesThatManyBulletsOfOne) {
         engine.Destroy(b);
         engine.Frame(kFrame);
     }
-    PlayerManager::instance = nullptr;
-    GateManager::instance = nullptr;
     runtime.Stop();
 }
 

@@ -42,12 +42,6 @@ protected:
         missileTemplate->AddComponent<gc::RigidBody>()->useGravity = false;
         missileTemplate->AddComponent<gc::BoxCollider>();
     }
-    ~MissilesTest() override {
-        PlayerManager::instance = nullptr;
-        Missiles::instance = nullptr;
-        PerAmmo::instance = nullptr;
-    }
-
     Missiles* Launcher(int count, gc::Vec3 at = {1, -4, 0}) {
         launcherObject = engine.CreateObject("Launcher");
         launcherObject->transform().SetPosition(at);
@@ -199,7 +193,6 @@ TEST(PerAmmoTest, HoldsItsParametersAndIgnoresPixels) {
     EXPECT_FLOAT_EQ(ammo->lift, 30);
     EXPECT_FLOAT_EQ(ammo->speed, 10);
     EXPECT_FALSE(ammo->explode);
-    PerAmmo::instance = nullptr;
 }
 
 // The launcher as a scene would place it, on the real physics: missiles fly up the lane into
@@ -231,8 +224,6 @@ TEST(MissileTemplates, TheLauncherTakesItsMissilesBackAtTheFarEnd) {
     }
     EXPECT_GT(returned, 3) << "every missile made at least one round trip";
     EXPECT_EQ(m->missilesQueue.size() + engine.FindWithTag("missile").size(), 3u);
-    PlayerManager::instance = nullptr;
-    Missiles::instance = nullptr;
     runtime.Stop();
 }
 

@@ -50,11 +50,6 @@ protected:
         outline->isTrigger = true;
         gc::Log::Clear();
     }
-    ~OutlineTest() override {
-        PlayerManager::instance = nullptr;
-        Meteor::instance = nullptr;
-    }
-
     void Pixels(int n) {
         pm->pixelSize.clear();
         for (int k = 0; k < n; ++k)
@@ -216,10 +211,6 @@ protected:
         pm = engine.CreateObject("Vehicle")->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
-    }
-    ~BossOutlines() override {
-        PlayerManager::instance = nullptr;
-        Meteor::instance = nullptr;
     }
     int Count(const std::string& name) {
         int n = 0;

@@ -1,6 +1,7 @@
 // Seeding: a fresh store gets the seeds, a stored value is never overwritten.
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoredSettings.h"
 #include "state/stored_progress.h"
@@ -11,8 +12,8 @@ namespace {
 class StoredProgressTest : public ::testing::Test {
 protected:
     gc::SettingsStore store;
-    StoredProgressTest() { gc::StoredSettings::Bind(&store); }
-    ~StoredProgressTest() override { gc::StoredSettings::Bind(nullptr); }
+    gc::Engine engine;
+    StoredProgressTest() { engine.SetService<gc::SettingsStore>(&store); }
 
     static void SeedEverything() {
         SeedInt(key::kLevelCount, key::kLevelCountSeed);

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/Instance.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/data/FieldVisitor.h"

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -93,6 +94,20 @@ Engine::~Engine() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_current = was != this ? was : (live.empty() ? nullptr : live.back());
 }
+
+namespace detail {
+size_t NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+Handle ReadInstance(size_t slot) {
+    if (!g_current) return {};
+    return g_current->SharedInstance(slot);
+}
+void WriteInstance(size_t slot, Handle h) {
+    if (g_current) g_current->SharedInstance(slot) = h;
+}
+}  // namespace detail
 
 Engine::Scope::Scope(Engine& engine) : previous_(g_current) { g_current = &engine; }
 Engine::Scope::~Scope() {

@@ -10,7 +10,6 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -108,12 +107,24 @@ public:
     void AddSubsystem(Subsystem* s) { subsystems_.push_back(s); }
     void RemoveSubsystem(Subsystem* s);
     template <class T>
-    void SetService(T* s) { services_[std::type_index(typeid(T))] = s; }
+    void SetService(T* s) {
+        PerType(services_, detail::TypeSlot<T>()) = s;
+    }
     template <class T>
     T* Service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = detail::TypeSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
+    // State a module keeps in the engine rather than in the process (an in-memory stand-in
+    // store, the component registry...): made on first use, gone with the engine.
+    template <class T>
+    T& Own() {
+        std::shared_ptr<void>& p = PerType(owned_, detail::TypeSlot<T>());
+        if (!p) p = std::make_shared<T>();
+        return *static_cast<T*>(p.get());
+    }
+    // The scripts' shared instances (Instance<T>), by type slot.
+    Handle& SharedInstance(size_t slot) { return PerType(instances_, slot); }
 
     // --- objects ---
     // A new live object in the active scene (under `parent` if given); active by default.
@@ -222,6 +233,11 @@ public:
 
 private:
     friend class GameObject;
+    template <class V>
+    static typename V::reference PerType(V& table, size_t slot) {
+        if (slot >= table.size()) table.resize(slot + 1);
+        return table[slot];
+    }
     void Register(GameObject& obj, int sceneId);
     void CreateCallbacks(GameObject& root);
     void ActivateTree(GameObject& obj);
@@ -268,7 +284,9 @@ private:
     InputFeed* feed_ = nullptr;
     bool prevHeld_ = false;
     std::vector<Subsystem*> subsystems_;
-    std::unordered_map<std::type_index, void*> services_;
+    std::vector<void*> services_;         // by type slot
+    std::vector<Handle> instances_;       // by type slot
+    std::vector<std::shared_ptr<void>> owned_;  // by type slot; freed after the objects
 
     uint64_t nextSerial_ = 1;
     int sceneCounter_ = 1;

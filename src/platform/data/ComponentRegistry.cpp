@@ -1,26 +1,22 @@
 #include "platform/data/ComponentRegistry.h"
 
-#include <map>
+#include "platform/core/Engine.h"
 
 namespace gc {
-namespace {
-std::map<std::string, const ComponentType*, std::less<>>& Table() {
-    static std::map<std::string, const ComponentType*, std::less<>> table;
-    return table;
-}
-}  // namespace
 
-void ComponentRegistry::Add(const ComponentType& type) { Table()[type.name] = &type; }
+ComponentRegistry& ComponentRegistry::Of(Engine& engine) { return engine.Own<ComponentRegistry>(); }
+
+void ComponentRegistry::Add(const ComponentType& type) { Of(Engine::Current()).table_[type.name] = &type; }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
-    auto& t = Table();
+    const auto& t = Of(Engine::Current()).table_;
     auto it = t.find(name);
     return it == t.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (auto& [name, type] : Table()) names.push_back(name);
+    for (auto& [name, type] : Of(Engine::Current()).table_) names.push_back(name);
     return names;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Component classes by type name, for the scene and template files. Engine components and the
 // game's scripts register themselves once at start-up; registering a name again replaces it.
+// Each engine has a registry of its own: the static calls go to the current engine's.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,13 @@
 
 namespace gc {
 
+class Engine;
+
 class ComponentRegistry {
 public:
+    // That engine's registry (empty until something registers).
+    static ComponentRegistry& Of(Engine& engine);
+
     template <class T>
     static void Register() {
         Add(TypeOf<T>());
@@ -21,6 +28,9 @@ public:
     static const ComponentType* Find(std::string_view name);
     // Every registered name, sorted.
     static std::vector<std::string> Names();
+
+private:
+    std::map<std::string, const ComponentType*, std::less<>> table_;
 };
 
 }  // namespace gc

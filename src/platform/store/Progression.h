@@ -1,6 +1,7 @@
 #pragma once
-// Progression events (a level started, completed or failed), as scripts report them. The
-// engine points the facade at a sink at startup; until then events are dropped.
+// Progression events (a level started, completed or failed), as scripts report them, to the
+// current engine's ProgressionSink service (`engine.SetService<ProgressionSink>(sink)` at
+// startup); with none set, events are dropped.
 #include <string_view>
 
 #include "platform/store/ProgressionSink.h"
@@ -12,8 +13,6 @@ namespace gc {
 
 class Progression {
 public:
-    // nullptr returns to the sink that drops everything. The sink is not owned.
-    static void SetSink(ProgressionSink* sink);
     static ProgressionSink& Sink();
     static void Record(ProgressionStatus status, std::string_view progressionName);
 };

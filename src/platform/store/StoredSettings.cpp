@@ -1,19 +1,21 @@
 #include "platform/store/StoredSettings.h"
 
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 namespace gc {
 namespace {
-SettingsStore* bound = nullptr;
-
-SettingsStore& InMemory() {
-    static SettingsStore store;
-    return store;
-}
+// The stand-in, apart from any store set as the service.
+struct InMemoryStore {
+    SettingsStore store;
+};
 }  // namespace
 
-void StoredSettings::Bind(SettingsStore* store) { bound = store; }
-SettingsStore& StoredSettings::Active() { return bound ? *bound : InMemory(); }
+SettingsStore& StoredSettings::Active() {
+    Engine& engine = Engine::Current();
+    if (SettingsStore* s = engine.Service<SettingsStore>()) return *s;
+    return engine.Own<InMemoryStore>().store;
+}
 
 bool StoredSettings::HasKey(std::string_view key) { return Active().HasKey(key); }
 int StoredSettings::GetInt(std::string_view key) { return Active().GetInt(key); }

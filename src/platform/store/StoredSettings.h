@@ -1,7 +1,8 @@
 #pragma once
-// What scripts use to read and write stored settings. It forwards to the store the engine
-// bound at startup; with none bound (unit tests of scripts) a process-wide in-memory store
-// stands in, so scripts never need a file.
+// What scripts use to read and write stored settings. It forwards to the current engine's
+// SettingsStore service (`engine.SetService<SettingsStore>(&store)` at startup); with none set
+// (unit tests of scripts) an in-memory store of that engine's own stands in, so scripts never
+// need a file and every engine starts with an empty one.
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,6 @@ class SettingsStore;
 
 class StoredSettings {
 public:
-    // nullptr unbinds and returns to the in-memory stand-in.
-    static void Bind(SettingsStore* store);
     static SettingsStore& Active();
 
     static bool HasKey(std::string_view key);

@@ -1,9 +1,13 @@
-// Two engines in one process: each one's handles resolve only in its own world.
+// Two engines in one process: each one's handles, shared instances, settings, progression sink
+// and component registry belong to it alone, and a new engine starts with none of them.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/store/Progression.h"
+#include "platform/store/StoredSettings.h"
 
 namespace gc {
 namespace {
@@ -57,6 +61,60 @@ TEST(Engines, AHandleFromAnEngineGoneReadsEmptyInTheNext) {
     ASSERT_EQ(fresh->GetHandle().slot, kept.GetHandle().slot);
     EXPECT_EQ(kept.Get(), nullptr);
     EXPECT_FALSE(kept);
+}
+
+class Hub : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Hub";
+    static inline Instance<Hub> instance;
+    void OnCreate() override { instance = this; }
+};
+
+// What one engine was given, none of which the next one sees.
+void Populate(Engine& engine, RecordingSink& sink) {
+    engine.CreateObject("Hub")->AddComponent<Hub>();
+    StoredSettings::SetInt("levelCount", 7);
+    engine.SetService<ProgressionSink>(&sink);
+    Progression::Record(ProgressionStatus::Start, "Level 7");
+    ComponentRegistry::Register<Hub>();
+}
+
+TEST(Engines, EachStartsWithACleanWorldAndKeepsItsOwn) {
+    RecordingSink firstSink, secondSink;
+    auto first = std::make_unique<Engine>();
+    Populate(*first, firstSink);
+    Hub* firstHub = Hub::instance.Get();
+    ASSERT_NE(firstHub, nullptr);
+
+    auto second = std::make_unique<Engine>();
+    EXPECT_EQ(Hub::instance.Get(), nullptr);
+    EXPECT_FALSE(StoredSettings::HasKey("levelCount"));
+    EXPECT_EQ(ComponentRegistry::Find("Hub"), nullptr);
+    Progression::Record(ProgressionStatus::Fail, "dropped: no sink here");
+    EXPECT_EQ(firstSink.Events().size(), 1u);
+
+    Populate(*second, secondSink);
+    Hub* secondHub = Hub::instance.Get();
+    EXPECT_NE(secondHub, firstHub);
+    StoredSettings::SetInt("levelCount", 8);
+    {
+        Engine::Scope back(*first);
+        EXPECT_EQ(Hub::instance.Get(), firstHub);
+        EXPECT_EQ(StoredSettings::GetInt("levelCount"), 7);
+        Progression::Record(ProgressionStatus::Complete, "Level 7");
+    }
+    EXPECT_EQ(firstSink.Events().size(), 2u);
+    EXPECT_EQ(secondSink.Events().size(), 1u);
+
+    // With the first gone, nothing of it shows through, and its instance reads empty in the next.
+    first.reset();
+    EXPECT_EQ(Hub::instance.Get(), secondHub);
+    second.reset();
+    Engine third;
+    EXPECT_EQ(Hub::instance.Get(), nullptr);
+    EXPECT_FALSE(Hub::instance);
+    EXPECT_FALSE(StoredSettings::HasKey("levelCount"));
+    EXPECT_EQ(ComponentRegistry::Find("Hub"), nullptr);
 }
 
 }  // namespace

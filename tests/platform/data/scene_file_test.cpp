@@ -100,6 +100,7 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndShowsInTheDump) {
     entry["type"] = "Probe";
     doc["objects"][0]["components"][0] = entry;
     Engine again;
+    test::RegisterProbes();  // each engine knows the classes registered with it
     ASSERT_TRUE(LoadSceneText(again, doc.dump(), "again.json", &err)) << err;
     auto* q = again.FindObject("Hub")->GetComponent<Probe>();
     json reread = DumpFields(again, *q);
@@ -223,7 +224,6 @@ std::string BigScene() {
 }
 
 TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoadedAtOnce) {
-    ComponentRegistry::Register<Witness>();
     Write("scenes/build.json", R"({"scenes": ["old.json", "new.json"]})");
     Write("scenes/old.json", R"({"objects": [{"name": "Old", "components": [{"type": "Witness"}]}]})");
     Write("scenes/new.json", BigScene());
@@ -240,6 +240,8 @@ TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoade
         Run r;
         Log::Clear();
         Engine e;
+        test::RegisterProbes();
+        ComponentRegistry::Register<Witness>();
         e.SetPreparedLoads(prepared);
         std::string err;
         EXPECT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;
@@ -298,6 +300,8 @@ TEST_F(AssetDirTest, AnAsyncLoadOfARefusedFileSaysWhatALoadAtOnceSays) {
         std::vector<std::string> said;
         for (bool prepared : {true, false}) {
             Engine e;
+            test::RegisterProbes();
+            ComponentRegistry::Register<Witness>();
             e.SetPreparedLoads(prepared);
             std::string err;
             ASSERT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;

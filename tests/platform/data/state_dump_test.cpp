@@ -32,8 +32,8 @@ public:
 };
 
 TEST(StateDump, MatchesTheCheckedInDumpOfATinyScene) {
-    ComponentRegistry::Register<Tracker>();
     Engine engine;
+    ComponentRegistry::Register<Tracker>();
     Log::Clear();
     std::string err;
     ASSERT_TRUE(LoadSceneText(engine, R"({"objects": [

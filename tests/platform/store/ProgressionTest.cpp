@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "StoreTestSupport.h"
+#include "platform/core/Engine.h"
 
 namespace gc {
 namespace {
@@ -13,13 +14,13 @@ using namespace storetest;
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST(Progression, FacadeDropsByDefaultAndForwardsToTheSetSink) {
-    Progression::SetSink(nullptr);
+    Engine engine;
     Progression::Record(ProgressionStatus::Start, "dropped");
     RecordingSink rec;
-    Progression::SetSink(&rec);
+    engine.SetService<ProgressionSink>(&rec);
     Progression::Record(ProgressionStatus::Start, "Level 1");
     Progression::Record(ProgressionStatus::Fail, "Level 1");
-    Progression::SetSink(nullptr);
+    engine.SetService<ProgressionSink>(nullptr);
     Progression::Record(ProgressionStatus::Complete, "dropped too");
     EXPECT_EQ(rec.Events(), (std::vector<RecordingSink::Event>{{ProgressionStatus::Start, "Level 1"},
                                                                 {ProgressionStatus::Fail, "Level 1"}}));
@@ -28,16 +29,17 @@ TEST(Progression, FacadeDropsByDefaultAndForwardsToTheSetSink) {
 TEST(Progression, EventsLandInEventsSqliteInOrder) {
     TempDir dir;
     {
+        Engine engine;
         SqliteProgressionSink sink(dir.str());
         ASSERT_TRUE(sink.IsPersistent());
-        Progression::SetSink(&sink);
+        engine.SetService<ProgressionSink>(&sink);
         Progression::Record(ProgressionStatus::Start, "Level 1");
         Progression::Record(ProgressionStatus::Complete, "Level 1");
         Progression::Record(ProgressionStatus::Start, "Level 2");
         // Committed as recorded: another program sees them while the game runs.
         RawDb live(dir / "events.sqlite");
         EXPECT_EQ(live.Query("SELECT count(*) FROM events"), (Rows{{"3"}}));
-        Progression::SetSink(nullptr);
+        engine.SetService<ProgressionSink>(nullptr);
     }
     {
         SqliteProgressionSink sink(dir.str());  // a later session appends

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
+#include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 
 namespace gc {
@@ -10,8 +11,8 @@ namespace {
 
 using namespace storetest;
 
-TEST(StoredSettings, ForwardsToTheBoundStoreAndFallsBackToMemory) {
-    StoredSettings::Bind(nullptr);
+TEST(StoredSettings, ForwardsToTheEnginesStoreAndFallsBackToMemory) {
+    Engine engine;
     StoredSettings::SetInt("standIn", 1);
     EXPECT_EQ(StoredSettings::GetInt("standIn"), 1);
     EXPECT_FALSE(StoredSettings::Active().IsPersistent());
@@ -19,7 +20,7 @@ TEST(StoredSettings, ForwardsToTheBoundStoreAndFallsBackToMemory) {
     TempDir dir;
     {
         SettingsStore store(dir.str());
-        StoredSettings::Bind(&store);
+        engine.SetService<SettingsStore>(&store);
         EXPECT_EQ(&StoredSettings::Active(), &store);
         EXPECT_FALSE(StoredSettings::HasKey("standIn"));
         StoredSettings::SetInt("levelCount", 3);
@@ -30,7 +31,7 @@ TEST(StoredSettings, ForwardsToTheBoundStoreAndFallsBackToMemory) {
         EXPECT_EQ(StoredSettings::GetString("name"), "Ada");
         EXPECT_EQ(StoredSettings::GetInt("name"), 0);
         store.CommitFrame();
-        StoredSettings::Bind(nullptr);
+        engine.SetService<SettingsStore>(nullptr);
     }
     EXPECT_EQ(StoredSettings::GetInt("standIn"), 1);
     EXPECT_FALSE(StoredSettings::HasKey("levelCount"));

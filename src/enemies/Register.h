@@ -1,8 +1,0 @@
-#pragma once
-
-namespace game {
-
-// Registers the enemy scripts with the scene-file registry.
-void RegisterEnemiesScripts();
-
-}  // namespace game

@@ -5,14 +5,18 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace game {
 namespace {
 
-// One line per key and run: a hostile value is read every frame.
+// One line per key and run (engine): a hostile value is read every frame.
+struct ReportedKeys {
+    std::set<std::string, std::less<>> keys;
+};
 void Report(std::string_view key, const std::string& value, const std::string& seed) {
-    static std::set<std::string, std::less<>> reported;
+    auto& reported = gc::Engine::Current().Own<ReportedKeys>().keys;
     if (reported.count(key)) return;
     reported.emplace(key);
     gc::Log::Write("stored " + std::string(key) + " " + value + " is out of the game's reach; playing with " + seed);

@@ -46,11 +46,9 @@ protected:
 
     UiTest() {
         engine.SetService<gc::ProgressionSink>(&events);
-        gc::AudioListener::SetVolume(1);
         engine.time().timeScale = 1.2f;
         BuildScene();
     }
-    ~UiTest() override { gc::AudioListener::SetVolume(1); }
 
     void BuildScene() {
         // Only the vehicle's state is used: its script stays inactive and runs nothing.

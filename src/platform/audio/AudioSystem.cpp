@@ -14,13 +14,16 @@ namespace gc {
 
 namespace {
 AudioSystem* Current() { return Engine::HasCurrent() ? Engine::Current().Service<AudioSystem>() : nullptr; }
-float g_volume = 1;
+// The listener's volume belongs to the engine: each one starts at full volume.
+struct ListenerVolume {
+    float value = 1;
+};
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, std::string soundDir) : engine_(engine), soundDir_(std::move(soundDir)) {
     engine_.SetService<AudioSystem>(this);
     engine_.AddSubsystem(this);
-    mixer_.SetMasterVolume(g_volume);
+    mixer_.SetMasterVolume(engine_.Own<ListenerVolume>().value);
 }
 
 AudioSystem::~AudioSystem() {
@@ -86,10 +89,12 @@ bool AudioSystem::WarmNext(int samples) {
     return true;
 }
 
-float AudioListener::volume() { return g_volume; }
+float AudioListener::volume() { return Engine::HasCurrent() ? Engine::Current().Own<ListenerVolume>().value : 1; }
 void AudioListener::SetVolume(float v) {
-    g_volume = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (AudioSystem* a = Current()) a->mixer().SetMasterVolume(g_volume);
+    if (!Engine::HasCurrent()) return;
+    float& volume = Engine::Current().Own<ListenerVolume>().value;
+    volume = v < 0 ? 0 : (v > 1 ? 1 : v);
+    if (AudioSystem* a = Current()) a->mixer().SetMasterVolume(volume);
 }
 
 void AudioSource::OnActivated() {

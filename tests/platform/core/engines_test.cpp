@@ -1,9 +1,10 @@
-// Two engines in one process: each one's handles, shared instances, settings, progression sink
-// and component registry belong to it alone, and a new engine starts with none of them.
+// Two engines in one process: each one's handles, shared instances, settings, progression sink,
+// component registry and listener volume belong to it alone, and a new engine starts clean.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/store/Progression.h"
@@ -77,6 +78,7 @@ void Populate(Engine& engine, RecordingSink& sink) {
     engine.SetService<ProgressionSink>(&sink);
     Progression::Record(ProgressionStatus::Start, "Level 7");
     ComponentRegistry::Register<Hub>();
+    AudioListener::SetVolume(0);
 }
 
 TEST(Engines, EachStartsWithACleanWorldAndKeepsItsOwn) {
@@ -90,6 +92,7 @@ TEST(Engines, EachStartsWithACleanWorldAndKeepsItsOwn) {
     EXPECT_EQ(Hub::instance.Get(), nullptr);
     EXPECT_FALSE(StoredSettings::HasKey("levelCount"));
     EXPECT_EQ(ComponentRegistry::Find("Hub"), nullptr);
+    EXPECT_EQ(AudioListener::volume(), 1);
     Progression::Record(ProgressionStatus::Fail, "dropped: no sink here");
     EXPECT_EQ(firstSink.Events().size(), 1u);
 

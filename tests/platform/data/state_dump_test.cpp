@@ -85,7 +85,6 @@ TEST(StateDump, ShowsVelocitiesAnimatorParametersSlotColoursAndTheListenerVolume
     AudioListener::SetVolume(0);
 
     const json dump = DumpState(engine);
-    AudioListener::SetVolume(1);
     EXPECT_EQ(dump["listenerVolume"], 0.0);
     const json& comps = dump["objects"][0]["components"];
     EXPECT_EQ(comps[0]["state"], json::parse(R"({"velocity": [1.5, -2.0, 0.0], "angularVelocity": [0.0, 0.0, 3.0]})"));

@@ -12,6 +12,10 @@
 #include "enemies/Spawn3.h"
 #include "enemies/SpawnLeft.h"
 #include "enemies/SpawnRight.h"
+#include "feel/Cues.h"
+#include "feel/FeelDirector.h"
+#include "feel/Menus.h"
+#include "feel/Records.h"
 #include "level/DontDestroy.h"
 #include "level/IntroSkip.h"
 #include "level/LevelLoader.h"
@@ -62,6 +66,11 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::LerpPosition>();
     ComponentRegistry::Register<game::Timer>();
     ComponentRegistry::Register<game::Demo>();
+    ComponentRegistry::Register<game::Records>();
+    ComponentRegistry::Register<game::Menus>();
+    ComponentRegistry::Register<game::FeelDirector>();
+    ComponentRegistry::Register<game::PurchaseCue>();
+    ComponentRegistry::Register<game::ScaleCue>();
 }
 
 }  // namespace gc

@@ -17,6 +17,7 @@
 #include "app/AppRuntime.h"
 #include "app/DailySession.h"
 #include "app/Desktop.h"
+#include "platform/haptics/Haptics.h"
 #include "app/FrameStats.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
@@ -222,6 +223,7 @@ void App::State::ShowWindow() {
     window.Show(known ? &place : nullptr);
     runtime.Resize(window.width(), window.height());
     if (!opt.mute) runtime.OpenSound();
+    Haptics::SetOutputEnabled(true);
     desktop = std::make_unique<Desktop>(engine, runtime);
 }
 

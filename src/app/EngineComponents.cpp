@@ -1,5 +1,6 @@
 #include "app/AppRuntime.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -47,6 +48,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<UiSlider>();
     ComponentRegistry::Register<UiButton>();
     ComponentRegistry::Register<AudioSource>();
+    ComponentRegistry::Register<Vibration>();
     ComponentRegistry::Register<VideoPlayer>();
 }
 

@@ -18,14 +18,20 @@ def piece_end():
     return comp("Lifetime", seconds=PIECE_LIFETIME, areaMin=LANE_AREA[0], areaMax=LANE_AREA[1])
 
 
+GATE_CHORD = [0, 4, 7, 12]  # semitones over the gate's note
+
+
 def bullet_template(name, tag, color_mat):
     # The bullet and its group of four (switched on by gates) and two split pieces. The group
     # and the pieces are drawn larger than their triggers: radius × scale stays 0.15 and 0.14.
+    # A gate switches on as many of the group as its factor less one, each sounding a note of
+    # a chord that grows with the factor (x2 one note, x5 four).
     group = []
     offsets = [(-0.45, -0.35), (0.45, -0.35), (-0.9, -0.7), (0.9, -0.7)]
     for i, (x, y) in enumerate(offsets):
         group.append(obj(f"Group{i}", tag=tag, active=False, pos=(x, y, 0), scale=0.42,
-                         comps=[mesh("Sphere", color_mat), sphere(0.15 / 0.42, trigger=True)]))
+                         comps=[mesh("Sphere", color_mat), sphere(0.15 / 0.42, trigger=True),
+                                sound("gate", 0.22, pitch=GATE_CHORD[i], maxVoices=2)]))
     pieces = []
     for i, x in enumerate((-0.35, 0.35)):
         pieces.append(obj(f"Piece{i + 1}", tag=tag, active=False, pos=(x, 0, 0), scale=0.4,
@@ -59,20 +65,23 @@ def pickup(name, tag, mat, glyph, glyph_color="#ffffff", shape="Cylinder"):
                      label(glyph, 0.5, glyph_color, pos=(0, 0.45, 0), name="Label2", shadow="#00000080")])
 
 
-def pop_up(name, text_, color, size=0.9):
+def pop_up(name, text_, color, size=0.9, feel=()):
     # Pick-up pop-ups: bright text with a dark drop shadow, readable on the pale road; several
-    # at once stack upwards and fade (PopUpStack), instead of piling up at one spot.
+    # at once stack upwards and fade (PopUpStack), instead of piling up at one spot. Each is
+    # cloned as its pick-up is taken, so it carries the pick-up's sound and buzz.
     return obj(name, comps=[comp("TextLabel3D", text=text_, fontSize=size, color=color, billboard=True,
                                  shadow="#1e2a4ad9"),
-                            comp("PopUpStack", step=[0, 1.0, 0], life=2)])
+                            comp("PopUpStack", step=[0, 1.0, 0], life=2)] + list(feel))
 
 
 def pop_ups():
-    write("templates/coinUI.json", pop_up("coinUI", "+2", "#ffc400", 1.0))
-    write("templates/powerUpUI.json", pop_up("powerUpUI", "POWER!", "#ff5252"))
-    write("templates/TimeFreezerUI.json", pop_up("TimeFreezerUI", "FREEZE!", "#40c4ff"))
-    write("templates/doubleShootUI.json", pop_up("doubleShootUI", "x3!", "#d0a0ff", 1.0))
-    write("templates/SplitUI.json", pop_up("SplitUI", "SPLIT!", "#69f0ae"))
+    # Coins come in showers: a few voices at most, each a little higher or lower.
+    write("templates/coinUI.json", pop_up("coinUI", "+2", "#ffc400", 1.0,
+                                          [sound("coin", 0.42, pitchJitter=1.5, maxVoices=4), buzz(12)]))
+    write("templates/powerUpUI.json", pop_up("powerUpUI", "POWER!", "#ff5252", feel=[sound("powerup", 0.7), buzz(35)]))
+    write("templates/TimeFreezerUI.json", pop_up("TimeFreezerUI", "FREEZE!", "#40c4ff", feel=[sound("freeze", 0.8), buzz(35)]))
+    write("templates/doubleShootUI.json", pop_up("doubleShootUI", "x3!", "#d0a0ff", 1.0, [sound("triple", 0.8), buzz(35)]))
+    write("templates/SplitUI.json", pop_up("SplitUI", "SPLIT!", "#69f0ae", feel=[sound("split", 0.8), buzz(35)]))
 
 
 def boss_effects():
@@ -88,7 +97,7 @@ def boss_effects():
     # and then stays idle.
     write("resources/Consss.json", obj("Consss", comps=[
         burst(count=28, speedMin=3, speedMax=9, lifetime=0.9, size=0.45, colorA="#8e24aa", colorB="#ffee58",
-              gravity=12), sound("thud", 0.6)]))
+              gravity=12), sound("thud", 0.6, maxVoices=3)]))
 
 
 def write_templates():
@@ -107,14 +116,16 @@ def write_templates():
     # Resources: short effects, removed by the scripts that clone them.
     write("resources/Explosion.json", obj("Explosion", comps=[
         burst(count=10, speedMin=2, speedMax=5, lifetime=0.25, size=0.35, colorA="#fff59d", colorB="#ffb74d"),
-        sound("shot", 0.35)]))
+        sound("shot", 0.35, maxVoices=3, pitchJitter=0.7)]))
     boss_effects()
 
 
 # ---------------------------------------------------------------- the scene
 
 LANE_HALF = 6.0
-CAM_RUN = (0, 1.0, -19.0)
+# Far enough back that the whole vehicle stays in the picture at the lane's edge (x = +-4.99)
+# with its wheels and the walls beside it, on a 9:16 picture.
+CAM_RUN = (0, 1.0, -23.0)
 CAM_WAIT = (0, -4.5, -17)
 CAM_ROT = (-24, 0, 0)
 
@@ -233,10 +244,16 @@ def card(name, size, color=CARD, pos=(0, 0), amin=(0.5, 0.5), radius=48, kids=()
     return obj(name, active=active, comps=[rect(amin, amin, pos, size), image(color, cornerRadius=radius)], kids=list(kids))
 
 
-def ui_button(name, label_text, operation, size, pos, color, amin=(0.5, 0.5), font=64, active=True, kids=()):
+def tap_sound():
+    # A button's own sound, played by the button as it is tapped.
+    return sound("click", 0.6, playOnActivate=False)
+
+
+def ui_button(name, label_text, operation, size, pos, color, amin=(0.5, 0.5), font=64, active=True, kids=(),
+              target="Canvas"):
     return obj(name, active=active, comps=[rect(amin, amin, pos, size),
                                            image(color, cornerRadius=min(size) / 2.6, outlineColor="#ffffff", outlineWidth=6),
-                                           button("Canvas", operation)],
+                                           button(target, operation), tap_sound()],
                kids=[obj("Label", comps=[stretch(), text(label_text, font, shadow=True)])] + list(kids))
 
 
@@ -252,7 +269,11 @@ def upgrade_card(i, title, key):
     x = (i - 1) * 330
     return obj(title, comps=[rect((0.5, 0.5), (0.5, 0.5), (x, 0), (300, 380)),
                              image("#ffffff", cornerRadius=36, outlineColor="#ff9800", outlineWidth=6),
-                             button("Canvas", f"{title}Upgrade")], kids=[
+                             button("Canvas", f"{title}Upgrade"),
+                             comp("PurchaseCue", bought=f"Canvas/increments/{title}/Bought",
+                                  refused=f"Canvas/increments/{title}/Refused")], kids=[
+        obj("Bought", comps=[sound("buy", 0.8, playOnActivate=False)]),
+        obj("Refused", comps=[sound("refuse", 0.7, playOnActivate=False)]),
         obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -55), (280, 70)), text(title.upper(), 46, NAVY)]),
         obj("Icon", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 40), (110, 110)),
                            image(["#42a5f5", "#ef5350", "#66bb6a"][i], cornerRadius=30, raycastTarget=False)],
@@ -267,6 +288,9 @@ def upgrade_card(i, title, key):
             obj("Text", comps=[rect((0.5, 0.5), (0.5, 0.5), (25, 0), (140, 70)), text("1", 48, shadow=True)])])])
 
 
+REWARD_SCALE = [0, 2, 4, 5, 7, 9, 11, 12]  # the reward coins pop up a major scale
+
+
 def ui():
     p = "Canvas"
     in_game = obj("inGame", kids=[
@@ -276,7 +300,7 @@ def ui():
             obj("gemText", comps=[rect((0, 0.5), (0, 0.5), (300, 0), (300, 100), pivot=(0, 0.5)),
                                   text("0", 64, alignment="Left", shadow=True)]),
             obj("Sound", comps=[rect((1, 0.5), (1, 0.5), (-80, 0), (110, 110)), image("#26a69a", cornerRadius=40),
-                                button(p, "Sound")], kids=[
+                                button(p, "Sound"), tap_sound()], kids=[
                 obj("soundOn", comps=[stretch(), text("ON", 40, shadow=True)]),
                 obj("soundOff", active=False, comps=[stretch(), image("#78909c", cornerRadius=40, outlineColor="#ef5350", outlineWidth=8,
                                                                      raycastTarget=False)],
@@ -299,6 +323,9 @@ def ui():
         obj("Plate", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 385), (880, 250)), image("#1e2a4ab3", cornerRadius=60, raycastTarget=False)]),
         obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (860, 120)), text("TAP TO START", 84, "#ffca28", shadow=True)]),
         obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 325), (860, 80)), text("then hold to fire and drag to steer", 42, "#ffffff")]),
+        # Beside the vehicle, clear of where a start is tapped.
+        ui_button("Records", "RECORDS", "OpenRecords", (300, 140), (-360, -60), "#8e24aa", font=50, target=MENUS),
+        ui_button("Settings", "SETTINGS", "OpenSettings", (300, 140), (360, -60), "#5c6bc0", font=50, target=MENUS),
     ])
     increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
         obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),
@@ -310,9 +337,11 @@ def ui():
             obj("Body", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (700, 160)), text("Spend coins between levels", 44, "#546e7a")]),
             ui_button("Close", "CLOSE", "upgradeKapa", (320, 110), (0, -170), "#ef5350", font=52)])])
     paused = obj("levelPaused", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
-        card("Card", (760, 560), kids=[
+        card("Card", (760, 720), kids=[
             obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -120), (700, 140)), text("PAUSED", 96, NAVY)]),
-            ui_button("Resume", "RESUME", "StopPause", (420, 140), (0, -110), "#43a047", font=64)])])
+            ui_button("Resume", "RESUME", "StopPause", (420, 140), (0, -30), "#43a047", font=64),
+            ui_button("Settings", "SETTINGS", "OpenSettings", (420, 140), (0, -210), "#5c6bc0", font=56,
+                      target=MENUS)])])
     # The reward coins fly between transform positions (their homes and the counter), so the
     # row, the coins, their homes and the counter are placed by their transforms from the card's
     # centre, not by their rects. Coins are 400 units across: they pop to 0.2 and shrink to 0
@@ -322,6 +351,9 @@ def ui():
     rewards += [obj(f"Slot{i}", pos=(x, 0, 0), comps=[rect(size=(70, 70)), image("#ffe0b2", circle=True, raycastTarget=False)])
                 for i, x in enumerate(xs)]
     rewards += [coin_icon(f"Coin{i}", 400, (0, 0), scale=0) for i in range(8)]
+    for i, c in enumerate(rewards[16:]):
+        c["components"] += [comp("ScaleCue", threshold=0.05),
+                            sound("coin", 0.35, playOnActivate=False, pitch=REWARD_SCALE[i], maxVoices=3)]
     for i, x in enumerate(xs):
         rewards[16 + i]["position"] = [x, 0, 0]
     row = lambda name, y, icon, caption, count, color: obj(name, comps=[
@@ -337,7 +369,9 @@ def ui():
             obj("LevelNumber", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (600, 60)), text("LEVEL 1", 46, NAVY),
                                       comp("LevelLabel")]),
             obj("CoinCounter", pos=(0, 330, 0), scale=0.23, comps=[rect(size=(400, 400)),
-                                                                image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36)],
+                                                                image("#ffd54f", circle=True, outlineColor="#e0a100", outlineWidth=36),
+                                                                comp("ScaleCue", threshold=0.265),
+                                                                sound("reward", 0.45, playOnActivate=False, pitchJitter=0.5, maxVoices=3)],
                 kids=[obj("Shine", comps=[rect((0.5, 0.5), (0.5, 0.5), (-48, 48), (120, 120)), image("#fff8e1", circle=True)])]),
             obj("CoinCounterText", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 248), (300, 70)), text("0", 52, "#ff9800", shadow=True)]),
             row("BlocksRow", 140, obj("Icon", comps=[rect((0, 0.5), (0, 0.5), (70, 0), (70, 70)), image("#42a5f5", cornerRadius=12)]),
@@ -350,7 +384,13 @@ def ui():
             obj("NextWait", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -390), (480, 150)),
                                    image("#eceff1", cornerRadius=150 / 2.6, raycastTarget=False)],
                 kids=[obj("Label", comps=[stretch(), text("NEXT", 72, "#b0bec5")])]),
-            ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -390), "#43a047", font=72, active=False)])])
+            ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -390), "#43a047", font=72, active=False)]),
+        # Above the card when a win breaks a record.
+        obj("NewRecord", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 700), (820, 230)),
+                                              image("#ffca28", cornerRadius=60, outlineColor="#ffffff", outlineWidth=8),
+                                              sound("record", 0.7), buzz(40, 60, 40)], kids=[
+            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -60), (780, 100)), text("NEW RECORD!", 76, NAVY)]),
+            obj("What", comps=[rect((0.5, 0), (0.5, 0), (0, 62), (780, 110)), text("", 44, "#5d4037")])])])
     fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bc8")], kids=[
         card("Card", (880, 860), color="#fff3f3", kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)),
@@ -395,7 +435,64 @@ def ui():
                loadingUI="Canvas/loadingUI")
     loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
     return obj("Canvas", comps=[comp("Canvas"), mgr, loader],
-               kids=[game_ready, in_game, increments, update, paused, win, fail, loading])
+               kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus()])
+
+
+MENUS = "Canvas/Menus"
+SETTINGS_ROWS = [("effects", "SOUND EFFECTS", "ToggleEffects"), ("music", "MUSIC", "ToggleMusic"),
+                 ("vibration", "VIBRATION", "ToggleVibration"), ("motion", "REDUCE MOTION", "ToggleMotion"),
+                 ("contrast", "HIGH CONTRAST", "ToggleContrast"), ("analytics", "SHARE PLAY STATS", "ToggleAnalytics")]
+RECORD_ROWS = [("bestLevel", "Best level"), ("bosses", "Bosses beaten"), ("coins", "Coins earned"),
+               ("streak", "Longest win streak"), ("fastest", "Fastest boss fight")]
+
+
+def menus():
+    # The settings screen and the records card, each a card over a dim backdrop that catches
+    # every tap. Rows are 150 units high and the switches 150 across or more: at 360x640 CSS px
+    # a unit is a third of a pixel, so every target is at least 50 px.
+    def panel(name, title, height, rows, close_op, colour):
+        top = height / 2 - 130
+        return obj(name, active=False, comps=[stretch(), image("#0b1630d9")], kids=[
+            card("Card", (960, height), kids=[
+                obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (800, 150)),
+                                     image(colour, cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
+                    kids=[obj("Title", comps=[stretch(), text(title, 76, shadow=True)])])]
+                + rows(top)
+                + [ui_button("Close", "CLOSE", close_op, (420, 150), (0, -height / 2 + 120), "#ef5350", font=60,
+                             target=MENUS)])])
+
+    def setting_rows(top):
+        out = []
+        for i, (key, caption, op) in enumerate(SETTINGS_ROWS):
+            y = top - 110 - i * 170
+            out.append(obj(f"{key}Row", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (860, 150)),
+                                               image("#eceff1", cornerRadius=40)], kids=[
+                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (40, 0), (520, 90), pivot=(0, 0.5)),
+                                      text(caption, 46, NAVY, alignment="Left")]),
+                ui_button("Switch", "ON", op, (240, 130), (-140, 0), "#26a69a", amin=(1, 0.5), font=52, target=MENUS)]))
+        return out
+
+    def record_rows(top):
+        out = []
+        for i, (key, caption) in enumerate(RECORD_ROWS):
+            y = top - 110 - i * 160
+            out.append(obj(f"{key}Row", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (860, 140)),
+                                               image("#f3e5f5", cornerRadius=40)], kids=[
+                obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (40, 0), (560, 90), pivot=(0, 0.5)),
+                                      text(caption, 46, NAVY, alignment="Left")]),
+                obj("Value", comps=[rect((1, 0.5), (1, 0.5), (-40, 0), (260, 100), pivot=(1, 0.5)),
+                                    text("0", 60, "#8e24aa", alignment="Right")])]))
+        return out
+
+    settings = panel("settingsPanel", "SETTINGS", 1520, setting_rows, "CloseSettings", "#5c6bc0")
+    records = panel("recordsPanel", "RECORDS", 1240, record_rows, "CloseRecords", "#8e24aa")
+    s = f"{MENUS}/settingsPanel/Card"
+    r = f"{MENUS}/recordsPanel/Card"
+    fields = {f"{key}Value": f"{s}/{key}Row/Switch/Label" for key, _, _ in SETTINGS_ROWS}
+    fields.update({("bossesValue" if key == "bosses" else f"{key}Value"): f"{r}/{key}Row/Value" for key, _ in RECORD_ROWS})
+    return obj("Menus", comps=[stretch(), comp("Menus", settingsPanel=f"{MENUS}/settingsPanel",
+                                               recordsPanel=f"{MENUS}/recordsPanel", **fields)],
+               kids=[settings, records])
 
 
 def scene():
@@ -419,8 +516,13 @@ def scene():
                                        coinTemplate={"template": "FlyingCoin"}, speed=1.6)]),
         obj("Confetti", active=False, pos=(0, 6, -1), comps=[burst(count=140, speedMin=5, speedMax=13, lifetime=1.0, size=0.45,
                                                                  colorA="#ff4081", colorB="#ffee58", gravity=9)]),
-        obj("FinalSound", active=False, comps=[sound("win", 0.8)]),
-        obj("FailSound", active=False, comps=[sound("fail", 0.8)]),
+        obj("FinalSound", active=False, comps=[sound("win", 0.8), buzz(60, 60, 120)]),
+        obj("FailSound", active=False, comps=[sound("fail", 0.8), buzz(250)]),
+        obj("StartSound", comps=[sound("start", 0.6, playOnActivate=False)]),
+        obj("Feel", comps=[
+            comp("FeelDirector", rig="CameraRig", confetti="Confetti", startSound="StartSound",
+                 winSound="FinalSound", failSound="FailSound"),
+            comp("Records", badge="Canvas/winPanel/NewRecord", badgeText="Canvas/winPanel/NewRecord/What")]),
         ui(),
     ]
     write("scenes/game.json", {"objects": objs})

@@ -67,8 +67,13 @@ def burst(**fields):
     return comp("ParticleBurst", **fields)
 
 
-def sound(name, volume=1.0, loop=False):
-    return comp("AudioSource", sound=name, volume=volume, loop=loop)
+def sound(name, volume=1.0, loop=False, **kw):
+    return comp("AudioSource", sound=name, volume=volume, loop=loop, **kw)
+
+
+def buzz(*pattern):
+    # A vibration felt as the object becomes active: on, off, on... milliseconds.
+    return comp("Vibration", pattern=list(pattern))
 
 
 # --- UI ---

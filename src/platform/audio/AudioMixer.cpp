@@ -6,30 +6,92 @@
 
 namespace gc {
 
-int AudioMixer::Play(AudioClip clip, float volume, bool loop) {
+int AudioMixer::Play(AudioClip clip, float volume, bool loop, const PlayOptions& options) {
     if (!clip || clip->empty()) return 0;
     AudioClip released;  // an old clip is let go outside the lock
     std::lock_guard lock(mutex_);
+    const int bus = std::clamp(options.bus, 0, kBuses - 1);
+    auto oldest = [](const Voice& a, const Voice& b) { return a.startOrder < b.startOrder; };
     Voice* slot = nullptr;
-    for (auto& v : voices_)
-        if (!v.playing) {
-            slot = &v;
-            break;
+    if (options.maxSame > 0) {
+        // A crowd of one sound (a volley of coins) stays a few voices: the newest replace the oldest.
+        Voice* first = nullptr;
+        int same = 0;
+        for (auto& v : voices_)
+            if (v.playing && v.clip == clip) {
+                ++same;
+                if (!first || oldest(v, *first)) first = &v;
+            }
+        if (same >= options.maxSame) {
+            slot = first;
+            if (capture_) capture_->Stop(slot->captureId);
         }
-    if (!slot)
-        slot = &*std::min_element(voices_.begin(), voices_.end(),
-                                  [](const Voice& a, const Voice& b) { return a.startOrder < b.startOrder; });
+    }
+    for (auto& v : voices_) {
+        if (slot) break;
+        if (!v.playing) slot = &v;
+    }
+    if (!slot) slot = &*std::min_element(voices_.begin(), voices_.end(), oldest);
     released = std::move(slot->clip);
     slot->clip = std::move(clip);
     slot->position = 0;
+    slot->fraction = 0;
     slot->volume = std::max(volume, 0.f);
+    slot->gain = slot->volume * busGain_[static_cast<size_t>(bus)];
+    slot->rate = options.rate > 0 ? options.rate : 1.f;
+    slot->bus = bus;
+    slot->paused = options.paused;
     slot->loop = loop;
     slot->playing = true;
     slot->id = nextId_;
-    slot->captureId = capture_ ? capture_->Play(slot->clip, slot->volume, loop) : 0;
+    slot->captureId = capture_ ? capture_->Play(slot->clip, slot->volume, loop, options) : 0;
     slot->startOrder = startCounter_++;
     nextId_ = nextId_ == 0x7fffffff ? 1 : nextId_ + 1;
     return slot->id;
+}
+
+int AudioMixer::PlayingCount(const AudioClip& clip) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.playing && v.clip == clip; }));
+}
+
+void AudioMixer::SetPaused(int id, bool paused) {
+    if (id <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_)
+        if (v.id == id && v.playing) {
+            v.paused = paused;
+            if (capture_) capture_->SetPaused(v.captureId, paused);
+        }
+}
+
+void AudioMixer::SetVolume(int id, float volume) {
+    if (id <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_)
+        if (v.id == id && v.playing) {
+            v.volume = std::max(volume, 0.f);
+            if (capture_) capture_->SetVolume(v.captureId, volume);
+        }
+}
+
+void AudioMixer::SetBusGain(int bus, float gain) {
+    if (bus < 0 || bus >= kBuses) return;
+    std::lock_guard lock(mutex_);
+    busGain_[static_cast<size_t>(bus)] = std::clamp(gain, 0.f, 1.f);
+    if (capture_) capture_->SetBusGain(bus, gain);
+}
+
+float AudioMixer::BusGain(int bus) const {
+    if (bus < 0 || bus >= kBuses) return 0;
+    std::lock_guard lock(mutex_);
+    return busGain_[static_cast<size_t>(bus)];
+}
+
+bool AudioMixer::HasCapture() const {
+    std::lock_guard lock(mutex_);
+    return capture_ != nullptr;
 }
 
 void AudioMixer::Stop(int id) {
@@ -76,7 +138,10 @@ void AudioMixer::SetMasterVolume(float volume) {
 void AudioMixer::SetCapture(AudioMixer* capture) {
     std::lock_guard lock(mutex_);
     capture_ = capture;
-    if (capture_) capture_->SetMasterVolume(MasterVolume());
+    if (capture_) {
+        capture_->SetMasterVolume(MasterVolume());
+        for (int b = 0; b < kBuses; ++b) capture_->SetBusGain(b, busGain_[static_cast<size_t>(b)]);
+    }
 }
 
 void AudioMixer::Mix(float* out, int frames) {
@@ -85,9 +150,10 @@ void AudioMixer::Mix(float* out, int frames) {
     {
         std::lock_guard lock(mutex_);
         for (auto& v : voices_) {
-            if (!v.playing) continue;
+            if (!v.playing || v.paused) continue;
             const float* samples = v.clip->data();
             const size_t length = v.clip->size();
+            const float target = v.volume * busGain_[static_cast<size_t>(v.bus)];
             for (int f = 0; f < frames; ++f) {
                 if (v.position >= length) {
                     if (!v.loop) {
@@ -96,7 +162,23 @@ void AudioMixer::Mix(float* out, int frames) {
                     }
                     v.position = 0;
                 }
-                const float s = samples[v.position++] * v.volume;
+                if (v.gain != target) {  // a glide of about 5 ms
+                    v.gain += (target - v.gain) * kGlide;
+                    if (std::fabs(target - v.gain) < 1e-4f) v.gain = target;
+                }
+                float s;
+                if (v.rate == 1.f) {
+                    s = samples[v.position++] * v.gain;
+                } else {
+                    // Between two samples; past the end a loop reads its start, a one-shot silence.
+                    const size_t next = v.position + 1 < length ? v.position + 1 : (v.loop ? 0 : v.position);
+                    const float a = samples[v.position], b = next == v.position ? 0.f : samples[next];
+                    s = (a + (b - a) * static_cast<float>(v.fraction)) * v.gain;
+                    v.fraction += v.rate;
+                    const double whole = std::floor(v.fraction);
+                    v.position += static_cast<size_t>(whole);
+                    v.fraction -= whole;
+                }
                 out[2 * f] += s;
                 out[2 * f + 1] += s;
             }

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -20,7 +21,8 @@ struct ListenerVolume {
 };
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine, std::string soundDir) : engine_(engine), soundDir_(std::move(soundDir)) {
+AudioSystem::AudioSystem(Engine& engine, std::string soundDir)
+    : engine_(engine), soundDir_(std::move(soundDir)), music_(mixer_, soundDir_ + "/../music") {
     engine_.SetService<AudioSystem>(this);
     engine_.AddSubsystem(this);
     mixer_.SetMasterVolume(engine_.Own<ListenerVolume>().value);
@@ -50,6 +52,11 @@ AudioClip AudioSystem::Clip(std::string_view name) {
     }
     clips_[key] = clip;
     return clip;
+}
+
+void AudioSystem::OnFrameEnd(Engine& e) {
+    WarmNext();
+    music_.Update(e.time().unscaledDeltaTime, device_.IsOpen() || mixer_.HasCapture());
 }
 
 bool AudioSystem::WarmNext(int samples) {
@@ -89,6 +96,14 @@ bool AudioSystem::WarmNext(int samples) {
     return true;
 }
 
+float AudioSystem::NextJitter() {
+    // xorshift32 of the sound's own: the game's random sequence is not touched by what is heard.
+    jitter_ ^= jitter_ << 13;
+    jitter_ ^= jitter_ >> 17;
+    jitter_ ^= jitter_ << 5;
+    return static_cast<float>(jitter_) / 2147483648.0f - 1.0f;
+}
+
 float AudioListener::volume() { return Engine::HasCurrent() ? Engine::Current().Own<ListenerVolume>().value : 1; }
 void AudioListener::SetVolume(float v) {
     if (!Engine::HasCurrent()) return;
@@ -108,7 +123,12 @@ void AudioSource::OnDeactivated() {
 void AudioSource::Play() {
     AudioSystem* a = Current();
     if (!a || sound.empty()) return;
-    voice_ = a->mixer().Play(a->Clip(sound), volume, loop);
+    PlayOptions o;
+    const float semitones = pitch + (pitchJitter > 0 ? pitchJitter * a->NextJitter() : 0.f);
+    o.rate = semitones == 0 ? 1.f : std::exp2(semitones / 12.f);
+    o.maxSame = maxVoices;
+    voice_ = a->mixer().Play(a->Clip(sound), volume, loop, o);
+    ++a->plays_[sound];
 }
 
 void AudioSource::Stop() {

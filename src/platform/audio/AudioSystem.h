@@ -4,12 +4,14 @@
 // game behaves the same with or without sound.
 #include <string>
 #include <string_view>
+#include <map>
 #include <unordered_map>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/Music.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 
@@ -37,9 +39,17 @@ public:
     // Synthesises up to `samples` more of the folder's clips that are not cached yet; false when
     // none is left.
     bool WarmNext(int samples = kWarmSamplesPerFrame);
-    void OnFrameEnd(Engine&) override { WarmNext(); }
+    void OnFrameEnd(Engine&) override;
+    // -1..1, from a generator of the sound's own.
+    float NextJitter();
+    // How many times each sound has been played by a source: what a test or a dump asks.
+    const std::map<std::string, int>& plays() const { return plays_; }
+    MusicPlayer& music() { return music_; }
 
 private:
+    friend class AudioSource;
+    std::map<std::string, int> plays_;
+    uint32_t jitter_ = 0x2545F491u;
     Engine& engine_;
     std::string soundDir_;
     AudioMixer mixer_;
@@ -49,6 +59,7 @@ private:
     bool listed_ = false;
     std::string warming_;                 // the clip being made a slice at a time
     std::unique_ptr<SynthStream> stream_;
+    MusicPlayer music_;  // after the mixer, which it uses until it goes
 };
 
 // The listener's global volume, 0..1, over every sound.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetCatalog.h"
 #include "platform/data/JsonValues.h"
@@ -151,6 +152,18 @@ json DumpState(Engine& engine) {
     dump["scene"] = engine.activeSceneIndex();
     dump["sceneName"] = std::filesystem::path(engine.activeSceneName()).filename().string();
     dump["listenerVolume"] = FloatJson(AudioListener::volume());
+    if (AudioSystem* audio = engine.Service<AudioSystem>()) {
+        json plays = json::object();
+        for (const auto& [name, n] : audio->plays()) plays[name] = n;
+        MusicPlayer& music = audio->music();
+        dump["audio"] = {{"plays", std::move(plays)},
+                         {"effectsGain", FloatJson(audio->mixer().BusGain(AudioMixer::kEffects))},
+                         {"musicGain", FloatJson(audio->mixer().BusGain(AudioMixer::kMusic))},
+                         {"music", music.track()},
+                         {"musicPaused", music.paused()},
+                         {"musicDucked", music.ducked()}};
+    }
+    dump["haptics"] = Haptics::count();
     dump["objects"] = std::move(objects);
     dump["log"] = Log::Lines();
     return dump;

@@ -56,6 +56,13 @@ void SceneRenderer::Install(Engine& engine, const std::string& assetDir) {
     });
 }
 
+namespace {
+bool g_highContrast = false;
+}  // namespace
+
+void SceneRenderer::SetHighContrast(bool on) { g_highContrast = on; }
+bool SceneRenderer::highContrast() { return g_highContrast; }
+
 void SceneRenderer::Walk(GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
@@ -84,7 +91,16 @@ void SceneRenderer::Walk(GameObject& o) {
             w.color.a *= t->opacity;
             w.billboard = t->billboard;
             w.rotation = o.transform().rotation();
-            if (t->shadow.a > 0) {  // first, so the text is drawn over it
+            if (g_highContrast) {  // an outline first, so the text is drawn over it
+                w.color.a = t->opacity;
+                render::WorldText sh = w;
+                sh.color = {0.04f, 0.06f, 0.16f, t->opacity};
+                for (Vec3 d : {Vec3{0.07f, 0, 0.02f}, Vec3{-0.07f, 0, 0.02f}, Vec3{0, 0.07f, 0.02f}, Vec3{0, -0.07f, 0.02f},
+                               Vec3{0.07f, -0.07f, 0.02f}}) {
+                    sh.position = w.position + d * w.height;
+                    frame_.texts.push_back(sh);
+                }
+            } else if (t->shadow.a > 0) {  // first, so the text is drawn over it
                 render::WorldText sh = w;
                 sh.color = t->shadow;
                 sh.color.a *= t->opacity;
@@ -153,7 +169,7 @@ void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
             cmd.text.pixelSize = txt->fontSize * scale * sy;
             cmd.text.color = txt->color;
             cmd.text.align = static_cast<render::TextAlign>(txt->alignment);
-            cmd.text.shadow = txt->shadow;
+            cmd.text.shadow = txt->shadow || g_highContrast;
             frame_.ui.push_back(std::move(cmd));
         }
     }

@@ -20,6 +20,10 @@ public:
     // Builds the frame for a target of width x height pixels.
     void Build(Engine& engine, int width, int height);
     const render::RenderFrame& frame() const { return frame_; }
+    // High contrast: world labels (pop-ups, block numbers, gates) drawn opaque inside a dark
+    // outline, readable on any road colour; UI texts get their shadow.
+    static void SetHighContrast(bool on);
+    static bool highContrast();
 
 private:
     void Walk(GameObject& o);

@@ -1,5 +1,6 @@
 #include "platform/ui/UiButton.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -13,6 +14,9 @@ void UiButton::Fields(FieldVisitor& v) {
 }
 
 void UiButton::Click() {
+    // A button's tap sound is the sound on its own object (scene data).
+    if (GameObject* o = gameObject())
+        if (auto* tap = o->GetComponent<AudioSource>(); tap && tap->enabled()) tap->Play();
     if (!operation.empty()) {
         bool found = false;
         if (Behaviour* b = targetScript.Get()) {

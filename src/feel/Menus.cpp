@@ -1,0 +1,144 @@
+#include "feel/Menus.h"
+
+#include <string>
+
+#include "feel/AppKeys.h"
+#include "feel/Records.h"
+#include "feel/Settings.h"
+#include "level/UIManager.h"
+
+namespace game {
+namespace {
+
+void SetText(const Menus::TextRef& label, const std::string& text) {
+    if (gc::UiText* t = label.Get()) t->text = text;
+}
+
+void Show(const Menus::ObjectRef& o, bool on) {
+    if (gc::GameObject* g = o.Get()) g->SetActive(on);
+}
+
+bool Shown(const Menus::ObjectRef& o) {
+    const gc::GameObject* g = o.Get();
+    return g && g->activeSelf();
+}
+
+const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+
+}  // namespace
+
+void Menus::Fields(gc::FieldVisitor& v) {
+    v("settingsPanel", settingsPanel);
+    v("recordsPanel", recordsPanel);
+    v("effectsValue", effectsValue);
+    v("musicValue", musicValue);
+    v("vibrationValue", vibrationValue);
+    v("motionValue", motionValue);
+    v("contrastValue", contrastValue);
+    v("analyticsValue", analyticsValue);
+    v("bestLevelValue", bestLevelValue);
+    v("bossesValue", bossesValue);
+    v("coinsValue", coinsValue);
+    v("streakValue", streakValue);
+    v("fastestValue", fastestValue);
+}
+
+void Menus::Bind(gc::Bindings& b) {
+    b.Op("OpenSettings", &Menus::OpenSettings);
+    b.Op("CloseSettings", &Menus::CloseSettings);
+    b.Op("OpenRecords", &Menus::OpenRecords);
+    b.Op("CloseRecords", &Menus::CloseRecords);
+    b.Op("ToggleEffects", &Menus::ToggleEffects);
+    b.Op("ToggleMusic", &Menus::ToggleMusic);
+    b.Op("ToggleVibration", &Menus::ToggleVibration);
+    b.Op("ToggleMotion", &Menus::ToggleMotion);
+    b.Op("ToggleContrast", &Menus::ToggleContrast);
+    b.Op("ToggleAnalytics", &Menus::ToggleAnalytics);
+}
+
+Menus::Over Menus::Opener() const {
+    UIManager* ui = UIManager::instance.Get();
+    if (!ui) return Over::Nothing;
+    if (ui->flag1) return Over::Pause;
+    if (Shown(ui->gameReady)) return Over::StartScreen;
+    return Over::Nothing;
+}
+
+void Menus::OpenSettings() {
+    settingsOver_ = Opener();
+    ShowSettings();
+    Show(settingsPanel, true);
+}
+
+void Menus::CloseSettings() {
+    Show(settingsPanel, false);
+    settingsOver_ = Over::Nothing;
+}
+
+void Menus::OpenRecords() {
+    recordsOver_ = Opener();
+    ShowRecords();
+    Show(recordsPanel, true);
+}
+
+void Menus::CloseRecords() {
+    Show(recordsPanel, false);
+    recordsOver_ = Over::Nothing;
+}
+
+void Menus::ShowSettings() {
+    SetText(effectsValue, OnOff(AppSettings::Effects()));
+    SetText(musicValue, OnOff(AppSettings::Music()));
+    SetText(vibrationValue, OnOff(AppSettings::Vibration()));
+    SetText(motionValue, OnOff(AppSettings::ReduceMotion()));
+    SetText(contrastValue, OnOff(AppSettings::HighContrast()));
+    const int consent = AppSettings::AnalyticsConsent();
+    SetText(analyticsValue, consent == 1 ? "ON" : consent == 2 ? "OFF" : "ASK");
+}
+
+void Menus::ShowRecords() {
+    const RecordValues r = RecordBook::Read();
+    SetText(bestLevelValue, std::to_string(r.bestLevel));
+    SetText(bossesValue, std::to_string(r.bossesBeaten));
+    SetText(coinsValue, std::to_string(r.coinsEarned));
+    SetText(streakValue, std::to_string(r.longestStreak));
+    SetText(fastestValue, r.fastestBoss > 0 ? RecordBook::FightTime(r.fastestBoss) : "-");
+}
+
+void Menus::ToggleEffects() {
+    AppSettings::Toggle(appkey::kEffects);
+    ShowSettings();
+}
+void Menus::ToggleMusic() {
+    AppSettings::Toggle(appkey::kMusic);
+    ShowSettings();
+}
+void Menus::ToggleVibration() {
+    AppSettings::Toggle(appkey::kVibration);
+    ShowSettings();
+}
+void Menus::ToggleMotion() {
+    AppSettings::Toggle(appkey::kReduceMotion);
+    ShowSettings();
+}
+void Menus::ToggleContrast() {
+    AppSettings::Toggle(appkey::kHighContrast);
+    ShowSettings();
+}
+void Menus::ToggleAnalytics() {
+    AppSettings::ToggleAnalyticsConsent();
+    ShowSettings();
+}
+
+void Menus::OnLateFrame() {
+    // A panel outlives nothing that opened it: resuming, or the level starting, closes it.
+    UIManager* ui = UIManager::instance.Get();
+    if (!ui) return;
+    auto gone = [&](Over over) {
+        return (over == Over::Pause && !ui->flag1) || (over == Over::StartScreen && !Shown(ui->gameReady));
+    };
+    if (Shown(settingsPanel) && gone(settingsOver_)) CloseSettings();
+    if (Shown(recordsPanel) && gone(recordsOver_)) CloseRecords();
+}
+
+}  // namespace game

@@ -15,10 +15,6 @@ bool Shown(const gc::Ref<gc::GameObject>& o) {
     return g && g->activeSelf();
 }
 
-bool Playing(const gc::Ref<gc::AudioSource>& s) {
-    const gc::AudioSource* a = s.Get();
-    return a && a->isPlaying();
-}
 
 }  // namespace
 
@@ -28,6 +24,7 @@ void FeelDirector::Fields(gc::FieldVisitor& v) {
     v("startSound", startSound);
     v("winSound", winSound);
     v("failSound", failSound);
+    v("duckSeconds", duckSeconds);
     v("playMusic", playMusic);
     v("menuMusic", menuMusic);
 }
@@ -73,11 +70,15 @@ void FeelDirector::OnLateFrame() {
     if (running && !running_)
         if (gc::AudioSource* s = startSound.Get()) s->Play();
     running_ = running;
+    // Timed by the frame, not by the sound's voice, so a run without a sound device ducks alike.
+    const bool loud = Shown(winSound) || Shown(failSound);
+    loudFor_ = loud && loud_ ? loudFor_ + gc::Time::unscaledDeltaTime() : 0;
+    loud_ = loud;
     if (gc::AudioSystem* a = gc::Engine::Current().Service<gc::AudioSystem>()) {
         gc::MusicPlayer& music = a->music();
         music.SetTrack(running ? playMusic : menuMusic);
         music.SetPaused(ui->flag1);
-        music.SetDucked(Playing(winSound) || Playing(failSound));
+        music.SetDucked(loud && loudFor_ < duckSeconds);
     }
 }
 

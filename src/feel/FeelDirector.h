@@ -14,13 +14,14 @@ namespace game {
 class FeelDirector : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "FeelDirector";
-    static inline gc::Ref<FeelDirector> instance;
+    static inline gc::Instance<FeelDirector> instance;
 
     gc::Ref<gc::GameObject> rig;            // the camera rig the shake moves
     gc::Ref<gc::ParticleBurst> confetti;    // the win's confetti, gentler with reduce motion
     gc::Ref<gc::AudioSource> startSound;    // played as a level starts
-    gc::Ref<gc::AudioSource> winSound;      // the music ducks while these play
-    gc::Ref<gc::AudioSource> failSound;
+    gc::Ref<gc::GameObject> winSound;       // the music ducks for a while as these are shown
+    gc::Ref<gc::GameObject> failSound;
+    float duckSeconds = 1.2f;               // as long as the win and fail sounds
     std::string playMusic = "play";
     std::string menuMusic = "menu";
 
@@ -38,6 +39,8 @@ private:
     int confettiCount_ = 0;
     float confettiSpeedMax_ = 0, confettiGravity_ = 0;
     bool running_ = false;
+    bool loud_ = false;     // the win or fail sound's object is shown
+    float loudFor_ = 0;     // seconds it has been
 };
 
 }  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 class Menus : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "Menus";
-    static inline gc::Ref<Menus> instance;
+    static inline gc::Instance<Menus> instance;
     using ObjectRef = gc::Ref<gc::GameObject>;
     using TextRef = gc::Ref<gc::UiText>;
 

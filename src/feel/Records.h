@@ -40,7 +40,7 @@ public:
 class Records : public gc::Behaviour {
 public:
     static constexpr const char* kTypeName = "Records";
-    static inline gc::Ref<Records> instance;
+    static inline gc::Instance<Records> instance;
 
     gc::Ref<gc::GameObject> badge;  // the win panel's "NEW RECORD" badge, shown when one breaks
     gc::Ref<gc::UiText> badgeText;  // what was broken

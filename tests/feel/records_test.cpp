@@ -4,16 +4,15 @@
 
 #include "feel/AppKeys.h"
 #include "feel/Records.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/core/Engine.h"
 #include "platform/store/StoredSettings.h"
 
 namespace game {
 namespace {
 
+// An engine of its own, with the in-memory store every engine starts with.
 struct StoreFixture : ::testing::Test {
-    gc::SettingsStore store;
-    void SetUp() override { gc::StoredSettings::Bind(&store); }
-    void TearDown() override { gc::StoredSettings::Bind(nullptr); }
+    gc::Engine engine;
 };
 
 using RecordsRules = StoreFixture;

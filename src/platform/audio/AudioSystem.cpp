@@ -128,7 +128,8 @@ void AudioSource::Play() {
     o.rate = semitones == 0 ? 1.f : std::exp2(semitones / 12.f);
     o.maxSame = maxVoices;
     voice_ = a->mixer().Play(a->Clip(sound), volume, loop, o);
-    ++a->plays_[sound];
+    AudioSystem::Plays& n = a->plays_[sound];
+    if (n.count++ == 0) n.firstFrame = a->engine_.time().frameCount;
 }
 
 void AudioSource::Stop() {

@@ -42,13 +42,18 @@ public:
     void OnFrameEnd(Engine&) override;
     // -1..1, from a generator of the sound's own.
     float NextJitter();
-    // How many times each sound has been played by a source: what a test or a dump asks.
-    const std::map<std::string, int>& plays() const { return plays_; }
+    // How many times each sound has been played by a source, and the frame of its first play:
+    // what a test or a dump asks.
+    struct Plays {
+        int count = 0;
+        long long firstFrame = 0;
+    };
+    const std::map<std::string, Plays>& plays() const { return plays_; }
     MusicPlayer& music() { return music_; }
 
 private:
     friend class AudioSource;
-    std::map<std::string, int> plays_;
+    std::map<std::string, Plays> plays_;
     uint32_t jitter_ = 0x2545F491u;
     Engine& engine_;
     std::string soundDir_;

@@ -153,10 +153,14 @@ json DumpState(Engine& engine) {
     dump["sceneName"] = std::filesystem::path(engine.activeSceneName()).filename().string();
     dump["listenerVolume"] = FloatJson(AudioListener::volume());
     if (AudioSystem* audio = engine.Service<AudioSystem>()) {
-        json plays = json::object();
-        for (const auto& [name, n] : audio->plays()) plays[name] = n;
+        json plays = json::object(), first = json::object();
+        for (const auto& [name, n] : audio->plays()) {
+            plays[name] = n.count;
+            first[name] = n.firstFrame;
+        }
         MusicPlayer& music = audio->music();
         dump["audio"] = {{"plays", std::move(plays)},
+                         {"firstPlayed", std::move(first)},
                          {"effectsGain", FloatJson(audio->mixer().BusGain(AudioMixer::kEffects))},
                          {"musicGain", FloatJson(audio->mixer().BusGain(AudioMixer::kMusic))},
                          {"music", music.track()},

@@ -169,3 +169,69 @@ TEST(AudioMixer, ACaptureMixerHearsTheSameSoundsOnItsOwnClock) {
 
 }  // namespace
 }  // namespace gc
+
+namespace gc {
+namespace {
+
+AudioClip Ramp(size_t length) {
+    std::vector<float> v(length);
+    for (size_t i = 0; i < length; ++i) v[i] = static_cast<float>(i) / static_cast<float>(length);
+    return std::make_shared<const std::vector<float>>(std::move(v));
+}
+
+TEST(AudioMixer, ACrowdOfOneSoundKeepsToItsVoiceLimitAndOthersAreUntouched) {
+    AudioMixer m;
+    const AudioClip coin = Constant(0.01f, 1000), hit = Constant(0.02f, 1000);
+    PlayOptions few;
+    few.maxSame = 3;
+    const int hitVoice = m.Play(hit, 1.f, false, few);
+    std::vector<int> coins;
+    for (int i = 0; i < 40; ++i) coins.push_back(m.Play(coin, 1.f, false, few));
+    EXPECT_EQ(m.PlayingCount(coin), 3);
+    EXPECT_TRUE(m.IsPlaying(hitVoice));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(m.IsPlaying(coins[static_cast<size_t>(i)]), i >= 37) << "the newest three play";
+    for (float s : Mixed(m, 4)) EXPECT_NEAR(s, 0.05f, 1e-6f);
+}
+
+TEST(AudioMixer, ARateChangesPitchAndLengthPauseHoldsAndBusesGateTheirVoices) {
+    AudioMixer m;
+    PlayOptions fast;
+    fast.rate = 2;
+    const int a = m.Play(Ramp(100), 1.f, false, fast);
+    const auto out = Mixed(m, 50);
+    EXPECT_NEAR(out[2 * 10], 0.2f, 1e-5f) << "sample 20 of the ramp at frame 10";
+    EXPECT_FALSE(m.IsPlaying(a)) << "twice as fast: over in half the frames";
+
+    PlayOptions music;
+    music.bus = AudioMixer::kMusic;
+    const int tune = m.Play(Constant(0.25f, 1000), 1.f, true, music);
+    const int fx = m.Play(Constant(0.3f, 1000), 1.f, true);
+    m.SetBusGain(AudioMixer::kMusic, 0);
+    auto glide = Mixed(m, 4000);  // the bus glides to its gain over a few ms
+    EXPECT_NEAR(glide[2 * 3999], 0.3f, 1e-3f) << "the music bus off, the effects bus on";
+    m.SetPaused(fx, true);
+    for (float s : Mixed(m, 8)) EXPECT_NEAR(s, 0.f, 1e-3f);
+    EXPECT_TRUE(m.IsPlaying(fx)) << "a paused voice keeps its place";
+    m.SetPaused(fx, false);
+    m.SetBusGain(AudioMixer::kMusic, 1);
+    m.SetVolume(tune, 0.5f);
+    glide = Mixed(m, 4000);
+    EXPECT_NEAR(glide[2 * 3999], 0.3f + 0.125f, 1e-3f) << "the tune back at half its volume";
+}
+
+TEST(AudioMixer, ACaptureFollowsPausesVolumesAndBuses) {
+    AudioMixer m, capture;
+    m.SetBusGain(AudioMixer::kMusic, 0);
+    m.SetCapture(&capture);
+    EXPECT_EQ(capture.BusGain(AudioMixer::kMusic), 0.f) << "told of the gain when attached";
+    const int fx = m.Play(Constant(0.5f, 100000), 1.f, false);
+    m.SetVolume(fx, 0.2f);
+    auto out = Mixed(capture, 4000);
+    EXPECT_NEAR(out[2 * 3999], 0.1f, 1e-3f);
+    m.SetPaused(fx, true);
+    for (float s : Mixed(capture, 8)) EXPECT_NEAR(s, 0.f, 1e-3f);
+    m.SetCapture(nullptr);
+}
+
+}  // namespace
+}  // namespace gc

@@ -174,7 +174,8 @@ void SkySpans(const RenderFrame& frame, const Mat4& viewProj, int width, int hei
     out.insert(out.end(), open.begin(), open.end());
 }
 
-bool BackgroundPass::Init() {
+bool BackgroundPass::Init(bool spans) {
+    useSpans_ = spans;
     if (!program_.Build("background", kVertex, kFragment)) return false;
     uTop_ = program_.Uniform("uTop");
     uBottom_ = program_.Uniform("uBottom");
@@ -205,7 +206,11 @@ int BackgroundPass::Draw(const RenderFrame& frame, const Mat4& viewProj, int tar
                          int targetHeight) {
     const Color top = frame.clearTop, bottom = frame.clearBottom;
     if (!Fills(frame)) return 0;
-    SkySpans(frame, viewProj, targetWidth, targetHeight, spans_);
+    if (useSpans_) {
+        SkySpans(frame, viewProj, targetWidth, targetHeight, spans_);
+    } else {
+        spans_.assign(1, SkySpan{0, 0, targetWidth, targetHeight});  // the depth test cuts it
+    }
     if (spans_.empty()) return 0;
     vertices_.clear();
     const float sx = 2.0f / static_cast<float>(targetWidth),

@@ -2,8 +2,9 @@
 // The vertical background gradient with the cheapest possible shader (it may touch every pixel,
 // so it matters on a software rasteriser). A flat colour is just a clear. The gradient lies on
 // the far plane and is drawn after the opaque meshes with the depth test, so it only shades the
-// pixels they left empty; and only over the spans that large opaque box faces do not certainly
-// cover, since a software rasteriser still pays for each 4x4 block the depth test turns away.
+// pixels they left empty; and, on a software rasteriser, only over the spans that large opaque
+// box faces do not certainly cover, since it still pays for each 4x4 block the depth test turns
+// away. A GPU turns those away for next to nothing: there the spans would only cost the CPU.
 #include <vector>
 
 #include "platform/render/Gl.h"
@@ -25,7 +26,8 @@ void SkySpans(const RenderFrame& frame, const Mat4& viewProj, int width, int hei
 
 class BackgroundPass {
   public:
-    bool Init();
+    // spans: draw only over SkySpans (a software rasteriser); else one full-screen quad.
+    bool Init(bool spans);
     // Clears depth and stencil of the bound target and, if `colour`, its colour to the bottom
     // colour. Stencil goes with depth: alone, depth is a masked clear on a software rasteriser.
     void Clear(Color bottom, bool colour = true);
@@ -40,6 +42,7 @@ class BackgroundPass {
     ShaderProgram program_;
     GLint uTop_ = -1, uBottom_ = -1, uHeight_ = -1;
     GLuint vao_ = 0, vbo_ = 0;
+    bool useSpans_ = true;
     std::vector<SkySpan> spans_;
     std::vector<float> vertices_;
 };

@@ -124,7 +124,7 @@ bool Renderer::Init(int width, int height, RenderOutput output, int msaaSamples)
         return false;
     }
     r.font.ReleasePixels();  // GL has its copy
-    if (!r.background.Init() || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
+    if (!r.background.Init(r.software) || !r.meshes.Init() || !r.worldText.Init() || !r.particles.Init() ||
         !r.overlays.Init() || !r.ui.Init(r.software)) {
         Shutdown();
         return false;

@@ -386,11 +386,11 @@ def ui():
                 kids=[obj("Label", comps=[stretch(), text("NEXT", 72, "#b0bec5")])]),
             ui_button("NextButton", "NEXT", "NextLevel", (480, 150), (0, -390), "#43a047", font=72, active=False)]),
         # Above the card when a win breaks a record.
-        obj("NewRecord", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 700), (820, 230)),
+        obj("NewRecord", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 765), (820, 210)),
                                               image("#ffca28", cornerRadius=60, outlineColor="#ffffff", outlineWidth=8),
                                               sound("record", 0.7), buzz(40, 60, 40)], kids=[
-            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -60), (780, 100)), text("NEW RECORD!", 76, NAVY)]),
-            obj("What", comps=[rect((0.5, 0), (0.5, 0), (0, 62), (780, 110)), text("", 44, "#5d4037")])])])
+            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -55), (780, 100)), text("NEW RECORD!", 76, NAVY)]),
+            obj("What", comps=[rect((0.5, 0), (0.5, 0), (0, 55), (780, 100)), text("", 44, "#5d4037")])])])
     fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bc8")], kids=[
         card("Card", (880, 860), color="#fff3f3", kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)),

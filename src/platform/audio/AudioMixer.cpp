@@ -31,7 +31,11 @@ int AudioMixer::Play(AudioClip clip, float volume, bool loop, const PlayOptions&
         if (slot) break;
         if (!v.playing) slot = &v;
     }
-    if (!slot) slot = &*std::min_element(voices_.begin(), voices_.end(), oldest);
+    // All busy: the oldest one-shot goes; a loop (the music) only when every voice is one.
+    if (!slot)
+        slot = &*std::min_element(voices_.begin(), voices_.end(), [&](const Voice& a, const Voice& b) {
+            return a.loop != b.loop ? !a.loop : oldest(a, b);
+        });
     released = std::move(slot->clip);
     slot->clip = std::move(clip);
     slot->position = 0;

@@ -25,8 +25,8 @@ public:
     static constexpr int kMaxVoices = 32;
     enum Bus { kEffects = 0, kMusic = 1, kBuses = 2 };
 
-    // Returns a voice id (> 0), or 0 for an empty clip. With every voice busy the oldest one
-    // is taken over: a fresh sound matters more than the tail of an old one.
+    // Returns a voice id (> 0), or 0 for an empty clip. With every voice busy the oldest one-shot
+    // is taken over (a fresh sound matters more than the tail of an old one); loops are kept.
     int Play(AudioClip clip, float volume = 1.f, bool loop = false) { return Play(std::move(clip), volume, loop, PlayOptions{}); }
     int Play(AudioClip clip, float volume, bool loop, const PlayOptions& options);
     void Stop(int id);

@@ -47,7 +47,7 @@ private:
 
 class MusicPlayer {
 public:
-    static constexpr float kVolume = 0.42f;         // under the effects
+    static constexpr float kVolume = 0.32f;         // under the effects
     static constexpr float kFadeSeconds = 1.2f;     // a cross-fade's length
     static constexpr float kDuckLevel = 0.2f;       // under a win or fail sound
     static constexpr float kDuckSeconds = 0.15f, kUnduckSeconds = 0.9f;

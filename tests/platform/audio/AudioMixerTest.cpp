@@ -191,6 +191,12 @@ TEST(AudioMixer, ACrowdOfOneSoundKeepsToItsVoiceLimitAndOthersAreUntouched) {
     EXPECT_TRUE(m.IsPlaying(hitVoice));
     for (int i = 0; i < 40; ++i) EXPECT_EQ(m.IsPlaying(coins[static_cast<size_t>(i)]), i >= 37) << "the newest three play";
     for (float s : Mixed(m, 4)) EXPECT_NEAR(s, 0.05f, 1e-6f);
+
+    // A full mixer takes one-shots over and keeps a loop (the music), however old.
+    AudioMixer full;
+    const int music = full.Play(Constant(0.01f, 1000), 1.f, true);
+    for (int i = 0; i < 3 * AudioMixer::kMaxVoices; ++i) full.Play(Constant(0.01f, 1000), 1.f, false);
+    EXPECT_TRUE(full.IsPlaying(music));
 }
 
 TEST(AudioMixer, ARateChangesPitchAndLengthPauseHoldsAndBusesGateTheirVoices) {

@@ -32,6 +32,7 @@
 #include "projectiles/GateManager1.h"
 #include "projectiles/Missiles.h"
 #include "projectiles/PerAmmo.h"
+#include "level/DailyCard.h"
 #include "widgets/Demo.h"
 #include "widgets/Timer.h"
 
@@ -50,6 +51,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::Meteor>();
     ComponentRegistry::Register<game::LevelManager>();
     ComponentRegistry::Register<game::LevelLabel>();
+    ComponentRegistry::Register<game::DailyCard>();
     ComponentRegistry::Register<game::UIManager>();
     ComponentRegistry::Register<game::inputData>();
     ComponentRegistry::Register<game::LoadingProgres>();

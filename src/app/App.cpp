@@ -12,10 +12,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppRuntime.h"
 #include "app/DailySession.h"
+#include "level/DailyCard.h"
 #include "app/Desktop.h"
 #include "platform/haptics/Haptics.h"
 #include "app/FrameStats.h"
@@ -26,6 +28,7 @@
 #include "app/Window.h"
 #include "app/WindowIcon.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/Letterbox.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/store/StoredSettings.h"
@@ -67,6 +70,30 @@ private:
     int fd_ = -1;
 };
 
+// While the best try is shown, the run's own input only watches for a tap, which ends the show.
+class WatchFeed : public InputFeed {
+public:
+    ReplayFeed replay;
+    InputFeed* live = nullptr;
+    bool tapped = false;
+    void Sample(long long frame, RawInput& raw) override {
+        RawInput own = raw;
+        if (live) live->Sample(frame, own);
+        if (own.pointerHeld && !held_) tapped = true;
+        held_ = own.pointerHeld;
+        replay.Sample(shown_++, raw);
+    }
+    void Restart() {
+        tapped = false;
+        held_ = true;
+        shown_ = 0;
+    }
+
+private:
+    long long shown_ = 0;  // frames of the try shown so far
+    bool held_ = true;  // the tap that asked for the show is still down
+};
+
 }  // namespace
 
 // Everything one run holds between its steps. Declaration order is teardown order in reverse:
@@ -82,7 +109,12 @@ struct App::State {
     std::unique_ptr<Desktop> desktop;  // windowed runs, and runs fed keys by a script or replay
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
-    std::unique_ptr<DailySession> daily;  // --daily
+    std::unique_ptr<DailySession> daily;  // --daily, or PLAY / WATCH BEST on the daily card
+    InputFeed* baseFeed = nullptr;        // the run's own input: window, script, bot or replay
+    std::string pendingDaily;             // what the daily card asked for during the last frame
+    WatchFeed watch;
+    bool watching = false;
+    long long watchEnd = -1;              // the frame at which a decided show returns to the game
 
     bool windowed = false;
     long long frames = -1;  // -1: until the window closes
@@ -109,6 +141,12 @@ struct App::State {
     std::optional<int> ConnectInput();
     void PlanFrames();
     void DesktopBeforeFrame();
+    void Rewire();
+    void LinkDaily();
+    game::DailyView DailyView(bool full);
+    void EnterDaily(bool watchBest);
+    void LeaveDaily();
+    void AfterFrameDaily();
     void WriteFrameOutputs();
     // The game's 9:16 picture: the window's without its bars, else the size asked for.
     Letterbox Picture() const { return windowed ? window.letterbox() : FitPortrait(opt.width, opt.height); }
@@ -269,20 +307,128 @@ std::optional<int> App::State::ConnectInput() {
     else if (windowed) feed = &window;
     // Keys without a window: a script's and a replay's go through the desktop's own calls.
     if (!desktop && (feed == &replay || feed == &script)) desktop = std::make_unique<Desktop>(engine, runtime);
-    if (daily) {
-        daily->SetInner(feed);
-        feed = daily.get();
-    }
-    if (!opt.record.empty()) {
-        recorder.Open(opt.record, opt.seed, opt.width, opt.height);
-        recording = std::make_unique<RecordingFeed>(feed, &recorder);
-        feed = recording.get();
-    }
-    engine.SetInputFeed(feed);
+    baseFeed = feed;
+    if (!opt.record.empty()) recorder.Open(opt.record, opt.seed, opt.width, opt.height);
+    Rewire();
     const Letterbox box = Picture();
     engine.input().screenWidth = box.width;
     engine.input().screenHeight = box.height;
     return std::nullopt;
+}
+
+// base -> the daily session (which records each try) -> the --record recording -> the engine.
+void App::State::Rewire() {
+    InputFeed* feed = baseFeed;
+    if (daily) {
+        watch.live = baseFeed;
+        daily->SetInner(watching ? &watch : baseFeed);
+        feed = daily.get();
+    }
+    if (!opt.record.empty()) {
+        recording = std::make_unique<RecordingFeed>(feed, &recorder);
+        feed = recording.get();
+    }
+    engine.SetInputFeed(feed);
+}
+
+// The card reads the day and the daily store's records; its buttons act after the frame. A
+// re-played try is judged, never redirected.
+void App::State::LinkDaily() {
+    game::DailyLink::view = [this](bool full) { return DailyView(full); };
+    game::DailyLink::request = nullptr;
+    if (!(opt.daily && !opt.replay.empty()))
+        game::DailyLink::request = [this](std::string_view what) { pendingDaily = std::string(what); };
+}
+
+game::DailyView App::State::DailyView(bool full) {
+    game::DailyView v;
+    const game::DailyDate today = *game::DailyDate::Parse(opt.today);
+    const game::DailyDate date = opt.daily ? *game::DailyDate::Parse(opt.dailyDate) : today;
+    const game::DailyChallenge c = game::DailyFor(date);
+    v.date = date.Text();
+    v.level = c.level;
+    v.boss = c.boss();
+    v.armor = c.armor;
+    v.power = c.power;
+    v.stamina = c.stamina;
+    v.inDaily = daily != nullptr;
+    v.watching = watching;
+    auto records = [&] {
+        v.tries = game::DailyRecords::Tries(date);
+        v.streak = game::DailyRecords::Streak(today);
+        v.bestStreak = game::DailyRecords::BestStreak();
+        const auto best = game::DailyRecords::Best(date);
+        v.hasBest = best.has_value();
+        char line[96];
+        if (!best) std::snprintf(line, sizeof line, "NO TRY YET");
+        else if (best->won)
+            std::snprintf(line, sizeof line, "BEST  %d frames  (%.1f s)", best->frames, best->frames / 60.0);
+        else std::snprintf(line, sizeof line, "BEST  %.1f %% done", static_cast<double>(best->percent));
+        v.best = line;
+    };
+    if (daily) records();
+    else if (full) runtime.WithStoreAt(ResolveDataDir(opt) + "/daily", records);
+    return v;
+}
+
+// The day's challenge from the card: the daily store replaces the main one for the run's time.
+void App::State::EnterDaily(bool watchBest) {
+    if (daily) return;
+    if (!opt.daily) {
+        opt.daily = true;
+        opt.dailyDate = opt.today;
+    }
+    runtime.SwitchStore(ResolveDataDir(opt) + "/daily");
+    DailySession::Setup setup;
+    setup.challenge = game::DailyFor(*game::DailyDate::Parse(opt.dailyDate));
+    setup.today = *game::DailyDate::Parse(opt.today);
+    const Letterbox box = Picture();
+    setup.width = box.width;
+    setup.height = box.height;
+    setup.keepRecords = !watchBest;
+    watching = false;
+    if (watchBest) {
+        std::string err;
+        if (!watch.replay.Parse(StoredSettings::GetString(game::DailyRecords::kBestReplay), "of the day's best", &err) ||
+            watch.replay.seed() != setup.challenge.seed) {
+            Log::Write("daily: no best try to show (" + err + ")");
+            runtime.SwitchStore(ResolveDataDir(opt));
+            opt.daily = false;
+            return;
+        }
+        watching = true;
+        watch.Restart();
+        watchEnd = -1;
+    }
+    daily = std::make_unique<DailySession>(engine, setup);
+    Rewire();
+    daily->StartTry();
+}
+
+void App::State::LeaveDaily() {
+    if (!daily) return;
+    daily.reset();
+    watching = false;
+    opt.daily = false;
+    runtime.SwitchStore(ResolveDataDir(opt));
+    Rewire();
+    std::string err;
+    if (!engine.LoadSceneNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
+}
+
+void App::State::AfterFrameDaily() {
+    if (watching) {
+        // The show ends two seconds after the try's end, at once on a tap.
+        if (watchEnd < 0 && daily->lastResult()) watchEnd = frame + 120;
+        if (watch.tapped || (watchEnd >= 0 && frame >= watchEnd)) {
+            Log::Write(watch.tapped ? "daily: the show ends at a tap" : "daily: the show is over");
+            LeaveDaily();
+        }
+    }
+    const std::string what = std::exchange(pendingDaily, std::string());
+    if (what == "play") EnterDaily(false);
+    else if (what == "watch") EnterDaily(true);
+    else if (what == "exit") LeaveDaily();
 }
 
 void App::State::PlanFrames() {
@@ -308,6 +454,7 @@ std::optional<int> App::Start(int argc, char** argv) {
     s.ShowWindow();
     s.report.Open(s.opt.frameReportFd);
     s.report.Frame(0);
+    s.LinkDaily();
     if (s.opt.daily) {
         DailySession::Setup setup;
         setup.challenge = game::DailyFor(*game::DailyDate::Parse(s.opt.dailyDate));
@@ -334,7 +481,7 @@ void App::State::DesktopBeforeFrame() {
     if (!desktop) return;
     DesktopToggles t;
     if (!opt.replay.empty())
-        t = replay.DesktopBefore(engine.time().frameCount);  // the frame's input index
+        t = replay.DesktopBefore(frame);  // the frame's input index (the engine's clock restarts with each daily try)
     else if (!opt.input.empty())
         t = script.TakeKeys();
     for (int i = 0; i < t.mutes; ++i) desktop->ToggleMute();
@@ -408,6 +555,7 @@ bool App::Frame() {
         // Once a second and at the last frame, outside the timed part.
         if (s.frame % 60 == 0 || s.frame == s.frames) s.stats.AddMemory(SampleMemoryUse());
     }
+    s.AfterFrameDaily();
     s.WriteFrameOutputs();
     s.report.Frame(s.frame);
     if (!s.opt.quitOnLog.empty() && s.runtime.LoggedSinceLastFrame(s.opt.quitOnLog)) return false;
@@ -434,6 +582,8 @@ int App::Stop() {
     // A re-played try reports how it ended (the service compares it with the claim).
     if (s.daily && !s.opt.replay.empty()) std::printf("%s\n", s.daily->ResultJson().c_str());
     s.daily.reset();
+    game::DailyLink::view = nullptr;
+    game::DailyLink::request = nullptr;
     return s.exitCode;
 }
 

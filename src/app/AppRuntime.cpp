@@ -146,6 +146,24 @@ bool AppRuntime::OpenStore() {
     return true;
 }
 
+void AppRuntime::SwitchStore(const std::string& dataDir) {
+    Impl& m = *impl_;
+    m.store.Close();
+    Progression::SetSink(nullptr);
+    m.sink.reset();
+    m.cfg.dataDir = dataDir;
+    OpenStore();
+}
+
+void AppRuntime::WithStoreAt(const std::string& dataDir, const std::function<void()>& fn) {
+    SettingsStore other;
+    other.Open(dataDir);
+    StoredSettings::Bind(&other);
+    fn();
+    other.CommitFrame();
+    StoredSettings::Bind(&impl_->store);
+}
+
 bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
     Impl& m = *impl_;
     m.cfg = cfg;

@@ -4,6 +4,7 @@
 // pictures are wanted, the renderer. The app and the end-to-end tests both start the game
 // through it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     bool Prepare(const RuntimeConfig& cfg, std::string* err);
     // Opens the stored settings and the event sink on the data directory (cfg.dataDir).
     bool OpenStore();
+    // Closes the stores (committing what is pending) and opens them on another data directory.
+    void SwitchStore(const std::string& dataDir);
+    // Runs fn with the stored settings of another data directory bound (read there, written
+    // there), then binds the run's own again.
+    void WithStoreAt(const std::string& dataDir, const std::function<void()>& fn);
     // Opens the sound device (when cfg.sound did not), e.g. once the window is known to open.
     void OpenSound();
     // Writes a stored setting as a previous run would have (type: int, float, string).

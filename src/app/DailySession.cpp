@@ -31,6 +31,16 @@ void DailySession::BeginFirstTry() {
 
 void DailySession::Sample(long long frame, RawInput& raw) {
     if (inner_) inner_->Sample(frame, raw);
+    // The finger that tapped retry or next is still down as the try begins: to the try (which
+    // starts with no pointer held, as a fresh run does) it is up until it is lifted.
+    if (liftFirst_) {
+        if (raw.pointerHeld || raw.fire1) {
+            raw.pointerHeld = false;
+            raw.fire1 = false;
+        } else {
+            liftFirst_ = false;
+        }
+    }
     recorder_.Add(raw);
 }
 
@@ -41,6 +51,7 @@ void DailySession::StartTry() {
     engine_.RestartClock();
     engine_.random().Seed(setup_.challenge.seed);
     recorder_.Clear();
+    liftFirst_ = true;
     std::string err;
     if (!engine_.LoadSceneNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
     phase_ = Phase::Ready;
@@ -71,6 +82,7 @@ void DailySession::OnFrameEnd(Engine&) {
         phase_ = Phase::Playing;
         startFrame_ = engine_.time().frameCount;
         ++tries_;
+        Log::Write("daily: try " + std::to_string(tries_) + " begins");
         if (setup_.keepRecords) game::DailyRecords::NoteTry(setup_.challenge.date, setup_.today);
         return;
     case Phase::Playing: {

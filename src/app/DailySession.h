@@ -30,6 +30,8 @@ public:
 
     // Before the first frame: the first try's keys and seed; the caller then loads the scene.
     void BeginFirstTry();
+    // A try from the start, in a running app: keys, clock, seed and the scene loaded now.
+    void StartTry();
     void SetInner(InputFeed* feed) { inner_ = feed; }
     // The desktop's pause and mute toggles made before the frame recorded next.
     void NoteDesktop(const DesktopToggles& t) { recorder_.NoteDesktop(t); }
@@ -45,7 +47,6 @@ public:
 
 private:
     enum class Phase { Ready, Playing, Decided };
-    void StartTry();
     void Decide(const game::DailyResult& r);
 
     Engine& engine_;
@@ -54,6 +55,7 @@ private:
     ReplayRecorder recorder_;
     Phase phase_ = Phase::Ready;
     long long startFrame_ = 0;
+    bool liftFirst_ = false;  // the run's frames before the clock of this try began
     Ref<game::UIManager> sceneUi_;  // the UI of the try's scene: empty once it is reloaded
     std::optional<game::DailyResult> last_;
     int tries_ = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "support/GameDump.h"
 #include "support/RunGame.h"
 
 namespace gc::test {
@@ -78,6 +79,37 @@ TEST(Daily, TheBestTryIsKeptAndItsInputRePlaysAloneToTheSameResultWithTheMainSav
     RunResult other = RunGame({"--headless", "--daily", "2027-01-09", "--replay", dir + "/best.replay"});
     EXPECT_EQ(other.exitCode, 2);
     EXPECT_NE(other.err.find("not a try of the daily challenge of 2027-01-09"), std::string::npos) << other.err;
+}
+
+// From the start screen of the main game: DAILY opens the card, PLAY plays today's level on the
+// daily store, EXIT goes back to the main game as it was; WATCH BEST shows the kept try, which
+// ends as it did, and comes back by itself.
+TEST(Daily, TheCardPlaysTodaysChallengeAndShowsTheBestTryWhileTheMainGameWaits) {
+    const std::string dir = TempDir("gatecrash-daily");
+    const std::string data = dir + "/data";
+    ASSERT_EQ(RunGame({"--headless", "--scene", "1", "--level", "3", "--set", "Coin=int:77", "--frames", "5",
+                       "--data-dir", data}).exitCode, 0);
+    const std::string rows = "SELECT key, type, value FROM settings ORDER BY key";
+    const std::string mainBefore = Sql(data + "/settings.sqlite", rows);
+    WriteFile(dir + "/card.txt",
+              "wait 40\ntap Canvas/gameReady/DailyOpen\nwait 10\ntap Canvas/daily/Panel/Card/Play\nwait 40\n"
+              "tap Canvas/gameReady/TapArea\nwait 400\ntap Canvas/failPanel/Card/Retry\nwait 20\n"
+              "tap Canvas/gameReady/DailyBar/Exit\nwait 30\ntap Canvas/gameReady/DailyOpen\nwait 10\n"
+              "tap Canvas/daily/Panel/Card/Watch\n");
+    RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", data, "--today", "2027-01-08", "--input",
+                           dir + "/card.txt", "--frames", "1000", "--dump-state", dir + "/end.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const size_t played = r.out.find("daily: lost at 33.3%"), shown = r.out.find("daily: lost at 33.3%", played + 1);
+    ASSERT_NE(played, std::string::npos) << r.out;
+    EXPECT_NE(shown, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("daily: the show is over", shown), std::string::npos) << r.out;
+    const std::string daily = data + "/daily/settings.sqlite";
+    EXPECT_EQ(Sql(daily, "SELECT value FROM settings WHERE key='daily.tries'"), "1\n");  // the show is no try
+    EXPECT_EQ(Sql(daily, "SELECT value FROM settings WHERE key='daily.streak'"), "1\n");
+    // Back in the main game at its own level, its save as it was.
+    const nlohmann::json end = LoadDump(dir + "/end.json");
+    EXPECT_EQ(DumpFields(end, "Canvas/inGame/LevelBar/levelFirstBg/levelFirst", "UiText")["text"], "3");
+    EXPECT_EQ(Sql(data + "/settings.sqlite", rows), mainBefore);
 }
 
 TEST(Daily, BadDatesAndOptionsThatWouldChangeTheDayAreRefused) {

@@ -318,6 +318,7 @@ def ui():
             obj("Bar", comps=[rect((0.5, 0), (0.5, 0), (0, -30), (170, 20)), image("#b3e5fc", fillMethod="Horizontal", cornerRadius=10)]),
             obj("Glyph", comps=[stretch(), text("*", 96)])]),
     ])
+    daily_open, daily_bar, daily = daily_card()
     game_ready = obj("gameReady", kids=[
         obj("TapArea", comps=[rect((0, 0), (1, 1), (0, 150), (0, -600)), image("#00000000"), comp("inputData")]),
         obj("Plate", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 385), (880, 250)), image("#1e2a4ab3", cornerRadius=60, raycastTarget=False)]),
@@ -326,6 +327,7 @@ def ui():
         # Beside the vehicle, clear of where a start is tapped.
         ui_button("Records", "RECORDS", "OpenRecords", (300, 140), (-360, -60), "#8e24aa", font=50, target=MENUS),
         ui_button("Settings", "SETTINGS", "OpenSettings", (300, 140), (360, -60), "#5c6bc0", font=50, target=MENUS),
+        daily_open, daily_bar,
     ])
     increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
         obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),
@@ -435,7 +437,7 @@ def ui():
                loadingUI="Canvas/loadingUI")
     loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
     return obj("Canvas", comps=[comp("Canvas"), mgr, loader],
-               kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus()])
+               kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus(), daily])
 
 
 MENUS = "Canvas/Menus"
@@ -493,6 +495,42 @@ def menus():
     return obj("Menus", comps=[stretch(), comp("Menus", settingsPanel=f"{MENUS}/settingsPanel",
                                                recordsPanel=f"{MENUS}/recordsPanel", **fields)],
                kids=[settings, records])
+
+
+
+def daily_card():
+    """The daily challenge's card (opened by the start screen's DAILY) and the strip of a daily run."""
+    d, g = "Canvas/daily", "Canvas/gameReady"
+    line = lambda name, y, size, color, t="": obj(name, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (800, size + 20)),
+                                                            text(t, size, color)])
+    panel = obj("Panel", active=False, comps=[stretch(), image("#0b1630d8")], kids=[
+        card("Card", (900, 1180), color="#ffffff", kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)),
+                                 image("#5c6bc0", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
+                kids=[obj("Title", comps=[stretch(), text("DAILY CHALLENGE", 70, shadow=True)])]),
+            line("Date", 440, 44, "#546e7a"),
+            line("Level", 350, 84, NAVY),
+            line("Loadout", 265, 40, "#546e7a"),
+            obj("BestRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 140), (780, 130)), image("#e8eaf6", cornerRadius=36)], kids=[
+                obj("Best", comps=[stretch(), text("", 48, NAVY)])]),
+            obj("StreakRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -5), (780, 120)), image("#fff3e0", cornerRadius=36)], kids=[
+                obj("Streak", comps=[stretch(), text("", 52, "#ef6c00")])]),
+            line("Rank", -115, 42, "#3949ab"),
+            ui_button("Play", "PLAY", "Play", (440, 140), (0, -250), "#43a047", font=68, target=d),
+            ui_button("Watch", "WATCH BEST", "Watch", (440, 110), (-215, -420), "#42a5f5", font=44, target=d),
+            ui_button("Close", "CLOSE", "Close", (300, 110), (250, -420), "#ef5350", font=48, target=d)])])
+    # During a daily run the start screen names the day and offers the way back.
+    bar = obj("DailyBar", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 585), (1000, 130)),
+                                                image("#5c6bc0e6", cornerRadius=50)], kids=[
+        obj("Text", comps=[rect((0, 0.5), (0, 0.5), (40, 0), (700, 100), pivot=(0, 0.5)),
+                           text("DAILY", 40, alignment="Left", shadow=True)]),
+        ui_button("Exit", "EXIT", "Exit", (220, 100), (-130, 0), "#ef5350", amin=(1, 0.5), font=48, target=d)])
+    open_button = ui_button("DailyOpen", "DAILY", "Open", (400, 120), (0, 585), "#5c6bc0", font=60, active=False, target=d)
+    return open_button, bar, obj("daily", comps=[stretch(), comp(
+        "DailyCard", panel=f"{d}/Panel", openButton=f"{g}/DailyOpen", watchButton=f"{d}/Panel/Card/Watch", bar=f"{g}/DailyBar",
+        dateText=f"{d}/Panel/Card/Date", levelText=f"{d}/Panel/Card/Level", loadoutText=f"{d}/Panel/Card/Loadout",
+        bestText=f"{d}/Panel/Card/BestRow/Best", streakText=f"{d}/Panel/Card/StreakRow/Streak",
+        rankText=f"{d}/Panel/Card/Rank", barText=f"{g}/DailyBar/Text")], kids=[panel])
 
 
 def scene():

@@ -852,7 +852,9 @@ void Engine::SampleInput() {
     raw.screenWidth = input_.screenWidth;
     raw.screenHeight = input_.screenHeight;
     raw.pointerPosition = input_.pointerPosition;
-    if (feed_) feed_->Sample(time_.frameCount - 1, raw);
+    // Feeds count the run's frames, which go on through a restarted clock.
+    if (feed_) feed_->Sample(inputFrames_, raw);
+    ++inputFrames_;
     input_.pointerDown = raw.pointerHeld && !prevHeld_;
     input_.pointerUp = !raw.pointerHeld && prevHeld_;
     input_.pointerHeld = raw.pointerHeld;

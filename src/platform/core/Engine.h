@@ -194,7 +194,8 @@ public:
     // --- the frame ---
     void Frame(float realDeltaSeconds);
     // Back to the clock of a run that has not begun (time 0, frame 0, time scale 1, no pointer
-    // held), so a run started anew over the same scene goes exactly as a fresh one would.
+    // held), so a run started anew over the same scene goes exactly as a fresh one would. The
+    // input feed's frame numbers go on counting.
     void RestartClock();
     void AppQuit();
     bool quitRequested() const { return quitRequested_; }
@@ -282,6 +283,7 @@ private:
     RandomGenerator random_;
     InputState input_;
     InputFeed* feed_ = nullptr;
+    long long inputFrames_ = 0;  // frames sampled since the engine was made
     bool prevHeld_ = false;
     std::vector<Subsystem*> subsystems_;
     std::vector<void*> services_;         // by type slot

@@ -1,0 +1,76 @@
+#include "level/DailyCard.h"
+
+namespace game {
+namespace {
+
+void SetText(const gc::Ref<gc::UiText>& t, const std::string& s) {
+    if (gc::UiText* label = t.Get()) label->text = s;
+}
+
+void Show(const gc::Ref<gc::GameObject>& o, bool on) {
+    if (gc::GameObject* g = o.Get()) g->SetActive(on);
+}
+
+void Ask(std::string_view what) {
+    if (DailyLink::request) DailyLink::request(what);
+}
+
+}  // namespace
+
+void DailyCard::Fields(gc::FieldVisitor& v) {
+    v("panel", panel);
+    v("openButton", openButton);
+    v("watchButton", watchButton);
+    v("bar", bar);
+    v("dateText", dateText);
+    v("levelText", levelText);
+    v("loadoutText", loadoutText);
+    v("bestText", bestText);
+    v("streakText", streakText);
+    v("rankText", rankText);
+    v("barText", barText);
+}
+
+void DailyCard::Bind(gc::Bindings& b) {
+    b.Op("Open", &DailyCard::Open);
+    b.Op("Close", &DailyCard::Close);
+    b.Op("Play", &DailyCard::Play);
+    b.Op("Watch", &DailyCard::Watch);
+    b.Op("Exit", &DailyCard::Exit);
+}
+
+void DailyCard::OnFirstFrame() {
+    Show(panel, false);
+    const bool linked = static_cast<bool>(DailyLink::view);
+    const DailyView v = linked ? DailyLink::view(false) : DailyView{};
+    Show(openButton, linked && !v.inDaily);
+    Show(bar, v.inDaily);
+    if (v.inDaily)
+        SetText(barText, v.watching ? "YOUR BEST OF " + v.date + "  -  tap EXIT to leave"
+                                    : "DAILY " + v.date + "  -  try " + std::to_string(v.tries + 1));
+}
+
+void DailyCard::Refresh() {
+    if (!DailyLink::view) return;
+    const DailyView v = DailyLink::view(true);
+    SetText(dateText, v.tries > 0 ? v.date + "  -  " + std::to_string(v.tries) + (v.tries == 1 ? " try" : " tries") : v.date);
+    SetText(levelText, "LEVEL " + std::to_string(v.level) + (v.boss ? "  BOSS" : ""));
+    SetText(loadoutText, "Armor " + std::to_string(v.armor) + "   Power " + std::to_string(v.power) + "   Stamina " +
+                             std::to_string(v.stamina));
+    SetText(bestText, v.best);
+    SetText(streakText, "STREAK " + std::to_string(v.streak) + "   BEST " + std::to_string(v.bestStreak));
+    SetText(rankText, v.rank);
+    Show(watchButton, v.hasBest);
+}
+
+void DailyCard::Open() {
+    Refresh();
+    Show(panel, true);
+}
+
+void DailyCard::Close() { Show(panel, false); }
+void DailyCard::Play() { Ask("play"); }
+void DailyCard::Watch() { Ask("watch"); }
+void DailyCard::Exit() { Ask("exit"); }
+
+}  // namespace game

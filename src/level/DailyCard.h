@@ -1,0 +1,64 @@
+#pragma once
+// The daily card of the start screen: today's level and loadout, the day's best, the streak and
+// the rank, with PLAY and WATCH BEST; and, during a daily run, the strip naming the day with its
+// way back to the game. The app owns the stores and the runs, so what the card shows and what
+// its buttons ask for pass through DailyLink, which the app fills in.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiText.h"
+
+namespace game {
+
+struct DailyView {
+    std::string date;      // YYYY-MM-DD
+    int level = 0;
+    bool boss = false;
+    int armor = 0, power = 0, stamina = 0;
+    std::string best;      // how the day's best try ended, or that there is none yet
+    bool hasBest = false;  // a best try to watch
+    int tries = 0, streak = 0, bestStreak = 0;
+    std::string rank;      // the service's answer for the best, empty when there is none
+    bool inDaily = false;  // this run plays (or shows) the daily challenge
+    bool watching = false; // this run shows the best try
+};
+
+class DailyLink {
+public:
+    // Unset (a scene without the app, a sandbox): the card shows nothing and asks for nothing.
+    // Without `full` only the day and the run's mode are filled in (the records of the daily
+    // store are read only for the card itself, outside a daily run).
+    static inline std::function<DailyView(bool full)> view;
+    // "play", "watch" or "exit"; acted on by the app after the frame.
+    static inline std::function<void(std::string_view)> request;
+};
+
+class DailyCard : public gc::Behaviour {
+public:
+    static constexpr const char* kTypeName = "DailyCard";
+    using ObjectRef = gc::Ref<gc::GameObject>;
+    using TextRef = gc::Ref<gc::UiText>;
+
+    ObjectRef panel;        // the card, opened from the start screen
+    ObjectRef openButton;   // the start screen's DAILY button
+    ObjectRef watchButton;  // hidden while the day has no best try
+    ObjectRef bar;          // the strip shown during a daily run
+    TextRef dateText, levelText, loadoutText, bestText, streakText, rankText, barText;
+
+    void Fields(gc::FieldVisitor& v) override;
+    void Bind(gc::Bindings& b) override;
+    void OnFirstFrame() override;
+
+    void Open();
+    void Close();
+    void Play();
+    void Watch();
+    void Exit();
+
+private:
+    void Refresh();
+};
+
+}  // namespace game

@@ -149,7 +149,7 @@ bool AppRuntime::OpenStore() {
 void AppRuntime::SwitchStore(const std::string& dataDir) {
     Impl& m = *impl_;
     m.store.Close();
-    Progression::SetSink(nullptr);
+    m.engine.SetService<ProgressionSink>(nullptr);
     m.sink.reset();
     m.cfg.dataDir = dataDir;
     OpenStore();
@@ -158,10 +158,10 @@ void AppRuntime::SwitchStore(const std::string& dataDir) {
 void AppRuntime::WithStoreAt(const std::string& dataDir, const std::function<void()>& fn) {
     SettingsStore other;
     other.Open(dataDir);
-    StoredSettings::Bind(&other);
+    impl_->engine.SetService<SettingsStore>(&other);
     fn();
     other.CommitFrame();
-    StoredSettings::Bind(&impl_->store);
+    impl_->engine.SetService<SettingsStore>(&impl_->store);
 }
 
 bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean web web-play web-test
+.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean web web-play web-test serve bench-collector
 
 deps:
 	@scripts/install-deps
@@ -52,6 +52,16 @@ HOST ?= 127.0.0.1
 web-play: web
 	@echo "Gatecrash: http://$(HOST):$(PORT)/  (Ctrl-C stops)"
 	@cd build/web && python3 -m http.server $(PORT) --bind $(HOST)
+
+# The collector on SQLite in serve/ with the browser build at / (SERVE_PORT=8787, HOST as above);
+# it prints the game's and the dashboard's addresses, the dashboard's with a fresh read token.
+SERVE_PORT ?= 8787
+serve: web configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target gatecrash-collector
+	@mkdir -p serve
+	@echo "Fill it: tools/playtest --collector http://$(HOST):$(SERVE_PORT) --levels 20  (Ctrl-C stops)"
+	@build/$(PRESET)/gatecrash-collector --db sqlite:serve/collector.sqlite --web build/web \
+	  --listen $(HOST):$(SERVE_PORT)
 
 # Needs the desktop build too: the browser build's dumps are held against it.
 web-test: web build

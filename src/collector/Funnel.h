@@ -1,6 +1,7 @@
 #pragma once
-// The level funnel from the store's counts: per level the installs that started, completed and
-// failed it, tries per completion, the fail rate, and the drop-off to the next level.
+// The level funnel from the store's counts: per level the installs that reached, started,
+// completed and failed it, its tries, tries per completion, the fail rate, and the drop-off to
+// the next level.
 
 #include <optional>
 #include <vector>
@@ -10,16 +11,17 @@
 namespace gc::collector {
 
 struct FunnelLevel {
-    int level = 0;
+    LevelCounts counts;
     bool boss = false;  // every fifth level
-    std::int64_t started = 0, completed = 0, failed = 0;  // distinct installs
-    std::int64_t starts = 0, completions = 0, failures = 0;  // events
-    std::optional<double> triesPerCompletion;  // starts / completions
-    std::optional<double> failRate;            // failures / starts
-    // Share of the installs that completed this level and did not start the next one.
+    // Each try ends in a completion or a failure, or is left (the app closed): starts count
+    // those, but level 1 reports no start, so the larger of the two.
+    std::int64_t tries = 0;
+    std::optional<double> triesPerCompletion;  // tries / completions
+    std::optional<double> failRate;            // failures / tries
+    // Share of the installs that completed this level and never reached the next one.
     std::optional<double> dropOff;
 };
 
-std::vector<FunnelLevel> BuildFunnel(const std::vector<LevelStatusCount>& counts);
+std::vector<FunnelLevel> BuildFunnel(const std::vector<LevelCounts>& counts);
 
 }  // namespace gc::collector

@@ -68,22 +68,19 @@ public:
         });
     }
 
-    std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) override {
+    std::vector<LevelCounts> CountByLevel(const TimeRange& range) override {
         return WithConnection("reading the funnel", [&](pqxx::connection& c) {
             pqxx::read_transaction w(c);
             pqxx::result r = w.exec_prepared("count",
                                              range.from.empty() ? "-infinity" : range.from,
                                              range.to.empty() ? "infinity" : range.to);
-            std::vector<LevelStatusCount> rows;
+            std::vector<LevelCounts> rows;
             for (const auto& row : r) {
-                LevelStatusCount out;
+                LevelCounts out;
                 out.level = row[0].as<int>();
-                std::string status = row[1].as<std::string>();
-                out.status = status == "complete" ? EventStatus::Complete
-                             : status == "fail"   ? EventStatus::Fail
-                                                  : EventStatus::Start;
-                out.installs = row[2].as<std::int64_t>();
-                out.events = row[3].as<std::int64_t>();
+                std::int64_t* fields[] = {&out.reached, &out.started, &out.completed, &out.failed,
+                                          &out.starts, &out.completions, &out.failures};
+                for (int i = 0; i < 7; ++i) *fields[i] = row[i + 1].as<std::int64_t>();
                 rows.push_back(out);
             }
             return rows;
@@ -125,9 +122,15 @@ private:
                    "FROM unnest($2::bigint[], $3::text[], $4::text[], $5::int[]) AS t(s, u, st, l) "
                    "ON CONFLICT DO NOTHING");
         c->prepare("count",
-                   "SELECT level, status, COUNT(DISTINCT install), COUNT(*) FROM events "
+                   "SELECT level, COUNT(DISTINCT install),"
+                   " COUNT(DISTINCT CASE WHEN status = 'start' THEN install END),"
+                   " COUNT(DISTINCT CASE WHEN status = 'complete' THEN install END),"
+                   " COUNT(DISTINCT CASE WHEN status = 'fail' THEN install END),"
+                   " SUM(CASE WHEN status = 'start' THEN 1 ELSE 0 END),"
+                   " SUM(CASE WHEN status = 'complete' THEN 1 ELSE 0 END),"
+                   " SUM(CASE WHEN status = 'fail' THEN 1 ELSE 0 END) FROM events "
                    "WHERE utc >= $1::timestamptz AND utc < $2::timestamptz "
-                   "GROUP BY level, status ORDER BY level");
+                   "GROUP BY level ORDER BY level");
         return c;
     }
 

@@ -344,7 +344,7 @@ void Service::GetFunnel(const httplib::Request& req, httplib::Response& res) {
         meta["to"] = FormatDay(*to);
     }
     if (from && to && *from > *to) return Error(res, 400, "from is after to");
-    std::vector<LevelStatusCount> counts;
+    std::vector<LevelCounts> counts;
     try {
         counts = store_.CountByLevel(range);
     } catch (const StoreUnavailable& e) {
@@ -353,9 +353,11 @@ void Service::GetFunnel(const httplib::Request& req, httplib::Response& res) {
     StoreWorked();
     json levels = json::array();
     for (const FunnelLevel& l : BuildFunnel(counts)) {
-        levels.push_back({{"level", l.level}, {"boss", l.boss}, {"started", l.started},
-                          {"completed", l.completed}, {"failed", l.failed}, {"starts", l.starts},
-                          {"completions", l.completions}, {"failures", l.failures},
+        const LevelCounts& c = l.counts;
+        levels.push_back({{"level", c.level}, {"boss", l.boss}, {"reached", c.reached},
+                          {"started", c.started}, {"completed", c.completed}, {"failed", c.failed},
+                          {"starts", c.starts}, {"completions", c.completions},
+                          {"failures", c.failures}, {"tries", l.tries},
                           {"triesPerCompletion", Number(l.triesPerCompletion)},
                           {"failRate", Number(l.failRate)}, {"dropOff", Number(l.dropOff)}});
     }
@@ -376,8 +378,13 @@ void Service::GetHealth(const httplib::Request&, httplib::Response& res) {
 void Service::GetDashboard(const httplib::Request& req, httplib::Response& res) {
     std::string name = req.path == "/" || req.path == "/dashboard" ? "index.html"
                                                                    : req.path.substr(11);
-    // The chart library, as npm installed it beside the page.
-    if (name == "chart.js") name = "node_modules/chart.js/dist/chart.umd.js";
+    // The page's own files, and the chart library as npm installed it beside them.
+    if (name == "chart.js") {
+        name = "node_modules/chart.js/dist/chart.umd.js";
+    } else if (name != "index.html" && name != "dashboard.js" && name != "dashboard.css" &&
+               name != "icon.svg") {
+        return Error(res, 404, "not found");
+    }
     if (name == "index.html") {
         // The token comes once in the address (printed at start), then lives in a cookie the
         // page's scripts cannot read; the address bar drops it.

@@ -61,8 +61,14 @@ public:
         Prepare(writer_, rollback_, "ROLLBACK");
         Open(reader_, SQLITE_OPEN_READONLY);
         Prepare(reader_, count_,
-                "SELECT level, status, COUNT(DISTINCT install), COUNT(*) FROM events "
-                "WHERE utc >= ?1 AND utc < ?2 GROUP BY level, status ORDER BY level");
+                "SELECT level, COUNT(DISTINCT install),"
+                " COUNT(DISTINCT CASE WHEN status = 'start' THEN install END),"
+                " COUNT(DISTINCT CASE WHEN status = 'complete' THEN install END),"
+                " COUNT(DISTINCT CASE WHEN status = 'fail' THEN install END),"
+                " SUM(CASE WHEN status = 'start' THEN 1 ELSE 0 END),"
+                " SUM(CASE WHEN status = 'complete' THEN 1 ELSE 0 END),"
+                " SUM(CASE WHEN status = 'fail' THEN 1 ELSE 0 END) FROM events "
+                "WHERE utc >= ?1 AND utc < ?2 GROUP BY level ORDER BY level");
         Prepare(reader_, ping_, "SELECT 1");
     }
 
@@ -97,24 +103,21 @@ public:
         return result;
     }
 
-    std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) override {
+    std::vector<LevelCounts> CountByLevel(const TimeRange& range) override {
         std::lock_guard lock(readMutex_);
         sqlite3_stmt* st = count_.get();
         sqlite3_reset(st);
         std::string from = range.from, to = range.to.empty() ? std::string("\x7f") : range.to;
         sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
-        std::vector<LevelStatusCount> rows;
+        std::vector<LevelCounts> rows;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            LevelStatusCount row;
+            LevelCounts row;
             row.level = sqlite3_column_int(st, 0);
-            std::string status = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            row.status = status == "complete" ? EventStatus::Complete
-                         : status == "fail"   ? EventStatus::Fail
-                                              : EventStatus::Start;
-            row.installs = sqlite3_column_int64(st, 2);
-            row.events = sqlite3_column_int64(st, 3);
+            std::int64_t* out[] = {&row.reached, &row.started, &row.completed, &row.failed,
+                                   &row.starts, &row.completions, &row.failures};
+            for (int i = 0; i < 7; ++i) *out[i] = sqlite3_column_int64(st, i + 1);
             rows.push_back(row);
         }
         sqlite3_reset(st);

@@ -33,12 +33,12 @@ struct AppendResult {
     int duplicates = 0;  // keys that were already there: a re-sent event is a no-op
 };
 
-// Counts of one level and one status within a time range.
-struct LevelStatusCount {
+// One level's counts within a time range. Level 1 has no start events (the game reports a
+// start from level 2 on), so "reached" counts installs with any event of the level.
+struct LevelCounts {
     int level = 0;
-    EventStatus status = EventStatus::Start;
-    std::int64_t installs = 0;  // distinct installs
-    std::int64_t events = 0;    // all events (tries)
+    std::int64_t reached = 0, started = 0, completed = 0, failed = 0;  // distinct installs
+    std::int64_t starts = 0, completions = 0, failures = 0;            // events
 };
 
 // A half-open range of event times, as stored strings: from <= utc < to. Empty: unbounded.
@@ -59,7 +59,7 @@ public:
     virtual ~Store() = default;
     // All of the batch in one transaction, or nothing (throws StoreUnavailable).
     virtual AppendResult Append(const Batch& batch) = 0;
-    virtual std::vector<LevelStatusCount> CountByLevel(const TimeRange& range) = 0;
+    virtual std::vector<LevelCounts> CountByLevel(const TimeRange& range) = 0;
     // A cheap round trip to the database; false when it is unavailable.
     virtual bool Ping() = 0;
     // What the logs may say about the store: never a password.

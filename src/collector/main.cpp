@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
             (store->Ping() ? "" : " (unavailable for now)"));
     // What an operator needs, on stdout; the token only when it was made here.
     std::printf("collector: %s/\n", base.c_str());
+    if (!config.webDir.empty()) std::printf("game: %s/\n", base.c_str());
+    std::printf("dashboard: %s/dashboard%s\n", base.c_str(),
+                madeToken ? ("?token=" + config.readToken).c_str() : "");
     if (madeToken) std::printf("read token: %s\n", config.readToken.c_str());
     std::fflush(stdout);
 

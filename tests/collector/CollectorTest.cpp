@@ -72,7 +72,7 @@ std::unique_ptr<Store> OpenBackend(const std::string& backend, const TempDir& di
 
 std::int64_t StoredEvents(Store& store) {
     std::int64_t n = 0;
-    for (const auto& c : store.CountByLevel({})) n += c.events;
+    for (const auto& c : store.CountByLevel({})) n += c.starts + c.completions + c.failures;
     return n;
 }
 

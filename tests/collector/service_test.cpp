@@ -61,12 +61,12 @@ TEST(CollectorStoreDown, EventsAre503AndHealthSaysSo) {
 TEST(CollectorFunnel, PerLevelInstallsTriesAndDropOff) {
     TempDir dir;
     auto store = OpenBackend("sqlite", dir);
-    // Three installs. A clears 1 first try, fails 2 twice, clears it, then quits.
-    // B clears 1 after a fail and quits. C starts 1 and leaves. Level 5 is a boss.
-    store->Append(MakeBatch(InstallId(1), {{1, "start", 1}, {2, "complete", 1}, {3, "start", 2}, {4, "fail", 2},
-                                           {5, "start", 2}, {6, "fail", 2}, {7, "start", 2}, {8, "complete", 2}}));
-    store->Append(MakeBatch(InstallId(2), {{1, "start", 1}, {2, "fail", 1}, {3, "start", 1}, {4, "complete", 1}}));
-    store->Append(MakeBatch(InstallId(3), {{1, "start", 1}, {2, "start", 5, "2027-01-09T00:00:00.000Z"}}));
+    // As the game reports: no start for level 1. A clears 1, fails 2 twice, clears it, quits.
+    // B fails 1, clears it, quits. C fails 1 and leaves; later it tries boss level 5.
+    store->Append(MakeBatch(InstallId(1), {{1, "complete", 1}, {2, "start", 2}, {3, "fail", 2},
+                                           {4, "start", 2}, {5, "fail", 2}, {6, "start", 2}, {7, "complete", 2}}));
+    store->Append(MakeBatch(InstallId(2), {{1, "fail", 1}, {2, "complete", 1}}));
+    store->Append(MakeBatch(InstallId(3), {{1, "fail", 1}, {2, "start", 5, "2027-01-09T00:00:00.000Z"}}));
     LocalCollector collector(*store, {});
     auto client = collector.Client();
     auto res = client.Get("/v1/funnel?from=2027-01-01&to=2027-01-08", {{"Authorization", "Bearer test-token"}});
@@ -78,13 +78,16 @@ TEST(CollectorFunnel, PerLevelInstallsTriesAndDropOff) {
     ASSERT_EQ(f["levels"].size(), 2u);  // level 5 fell outside the range
     json l1 = f["levels"][0], l2 = f["levels"][1];
     EXPECT_EQ(l1["level"], 1);
-    EXPECT_EQ(l1["started"], 3);
+    EXPECT_EQ(l1["reached"], 3);
+    EXPECT_EQ(l1["started"], 0);
     EXPECT_EQ(l1["completed"], 2);
-    EXPECT_EQ(l1["failed"], 1);
-    EXPECT_DOUBLE_EQ(l1["triesPerCompletion"].get<double>(), 4.0 / 2.0);
-    EXPECT_DOUBLE_EQ(l1["failRate"].get<double>(), 1.0 / 4.0);
+    EXPECT_EQ(l1["failed"], 2);
+    EXPECT_EQ(l1["tries"], 4);  // no starts: completions and failures
+    EXPECT_DOUBLE_EQ(l1["triesPerCompletion"].get<double>(), 2.0);
+    EXPECT_DOUBLE_EQ(l1["failRate"].get<double>(), 0.5);
     EXPECT_DOUBLE_EQ(l1["dropOff"].get<double>(), 0.5);  // of A and B only A went on
     EXPECT_EQ(l2["starts"], 3);
+    EXPECT_EQ(l2["tries"], 3);
     EXPECT_DOUBLE_EQ(l2["triesPerCompletion"].get<double>(), 3.0);
     EXPECT_DOUBLE_EQ(l2["dropOff"].get<double>(), 1.0);
     EXPECT_EQ(l2["boss"], false);
@@ -93,6 +96,7 @@ TEST(CollectorFunnel, PerLevelInstallsTriesAndDropOff) {
     EXPECT_EQ(all["levels"][2]["level"], 5);
     EXPECT_EQ(all["levels"][2]["boss"], true);
     EXPECT_TRUE(all["levels"][2]["triesPerCompletion"].is_null());
+    EXPECT_TRUE(all["levels"][2]["dropOff"].is_null());
     EXPECT_EQ(client.Get("/healthz")->status, 200);
 }
 

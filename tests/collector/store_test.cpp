@@ -18,9 +18,11 @@ protected:
         store_ = OpenBackend(GetParam(), dir_);
         if (!store_) GTEST_SKIP() << "no PostgreSQL server (tests/collector/with-postgres starts one)";
     }
-    std::map<std::pair<int, EventStatus>, std::pair<std::int64_t, std::int64_t>> Counts(const TimeRange& range = {}) {
-        std::map<std::pair<int, EventStatus>, std::pair<std::int64_t, std::int64_t>> out;
-        for (const auto& c : store_->CountByLevel(range)) out[{c.level, c.status}] = {c.installs, c.events};
+    // Per level: reached, started, completed, failed (installs); starts, completions, failures.
+    std::map<int, std::vector<std::int64_t>> Counts(const TimeRange& range = {}) {
+        std::map<int, std::vector<std::int64_t>> out;
+        for (const auto& c : store_->CountByLevel(range))
+            out[c.level] = {c.reached, c.started, c.completed, c.failed, c.starts, c.completions, c.failures};
         return out;
     }
     TempDir dir_;
@@ -39,12 +41,12 @@ TEST_P(StoreTest, KeepsEachInstallAndSeqOnce) {
     // The same seq of another install is another event.
     r = store_->Append(MakeBatch(b, {{1, "start", 1}}));
     EXPECT_EQ(r.stored, 1);
-    auto counts = Counts();
-    using Pair = std::pair<std::int64_t, std::int64_t>;
-    EXPECT_EQ((counts[{1, EventStatus::Start}]), Pair(2, 3));  // installs, events
-    EXPECT_EQ((counts[{1, EventStatus::Fail}]), Pair(1, 1));
-    EXPECT_EQ(counts.count({9, EventStatus::Complete}), 0u);
-    EXPECT_EQ(StoredEvents(*store_), 4);
+    // Level 1 alone (the resent complete of level 9 was a no-op); a complete without a start
+    // still reaches the level, as level 1 does in the game.
+    store_->Append(MakeBatch(InstallId(4), {{1, "complete", 1}}));
+    using Row = std::vector<std::int64_t>;
+    EXPECT_EQ(Counts(), (std::map<int, Row>{{1, Row{3, 2, 1, 1, 3, 1, 1}}}));
+    EXPECT_EQ(StoredEvents(*store_), 5);
 }
 
 TEST_P(StoreTest, RangeIsWholeDaysByEventTime) {
@@ -53,10 +55,9 @@ TEST_P(StoreTest, RangeIsWholeDaysByEventTime) {
                                  {2, "start", 1, "2027-01-03T00:00:00.000Z"},
                                  {3, "start", 1, "2027-01-04T23:59:59.999Z"},
                                  {4, "start", 1, "2027-01-05T00:00:00.000Z"}}));
-    auto inRange = Counts({"2027-01-03", "2027-01-05"});  // 3rd and 4th: `to` is exclusive here
-    EXPECT_EQ((inRange[{1, EventStatus::Start}].second), 2);
-    EXPECT_EQ((Counts({"2027-01-05", ""})[{1, EventStatus::Start}].second), 1);
-    EXPECT_EQ((Counts({"", "2027-01-03"})[{1, EventStatus::Start}].second), 1);
+    EXPECT_EQ(Counts({"2027-01-03", "2027-01-05"})[1][4], 2);  // 3rd and 4th: `to` is exclusive here
+    EXPECT_EQ(Counts({"2027-01-05", ""})[1][4], 1);
+    EXPECT_EQ(Counts({"", "2027-01-03"})[1][4], 1);
 }
 
 TEST_P(StoreTest, ConcurrentBatchesOfTheSameKeysStoreEachOnce) {

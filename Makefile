@@ -72,6 +72,12 @@ web-test: web build
 bench-storm: build
 	@bench/storm/run
 
+# The collector on SQLite and PostgreSQL under thousands of simulated installs, beside each
+# database's raw insert rate, into bench/collector/results.md.
+bench-collector: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target gatecrash-collector collector_load
+	@bench/collector/run
+
 # The game's frame times, memory and start-up against their goals, into bench/results/latest.md.
 bench-game: build
 	@bench/game/run

@@ -1,6 +1,7 @@
 #include "collector/Service.h"
 
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -212,6 +213,12 @@ Service::Service(Store& store, ServiceConfig config)
     server_.set_write_timeout(config_.timeoutSeconds, 0);
     server_.set_keep_alive_timeout(config_.timeoutSeconds);
     server_.set_keep_alive_max_count(1000);
+    // The library listens with a backlog of 5: thousands of phones connecting at once would
+    // see dropped handshakes (a second's retransmit each). The socket is kept to listen again.
+    server_.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         const char* reason = res.status == 413 ? "body larger than 64 KiB"
@@ -256,12 +263,17 @@ void Service::AddRoutes() {
 }
 
 bool Service::Bind() {
+    bool bound;
     if (config_.port == 0) {
         port_ = server_.bind_to_any_port(config_.host);
-        return port_ > 0;
+        bound = port_ > 0;
+    } else {
+        port_ = config_.port;
+        bound = server_.bind_to_port(config_.host, config_.port);
     }
-    port_ = config_.port;
-    return server_.bind_to_port(config_.host, config_.port);
+    // Listening again on a listening socket only changes its backlog (capped by somaxconn).
+    if (bound && listenSocket_ >= 0) ::listen(listenSocket_, 4096);
+    return bound;
 }
 
 void Service::Run() {
@@ -400,6 +412,7 @@ void Service::GetDashboard(const httplib::Request& req, httplib::Response& res) 
             res.status = 401;
             res.set_content(
                 "<!doctype html><meta charset=utf-8><title>Gatecrash funnel</title>"
+                "<link rel=icon href=/dashboard/icon.svg>"
                 "<p>The dashboard needs the read token: open the address the collector printed "
                 "at start (it ends in ?token=...).</p>\n",
                 "text/html; charset=utf-8");

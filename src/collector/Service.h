@@ -56,6 +56,7 @@ private:
     httplib::Server server_;
     RateLimiter byInstall_, byAddress_;
     int port_ = 0;
+    int listenSocket_ = -1;
     std::atomic<bool> storeFailing_{false};
     std::atomic<bool> stopRequested_{false}, runEnded_{false};
     std::atomic<std::uint64_t> batches_{0};

@@ -3,7 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <vector>
 #include <string>
 
 #include "collector/Store.h"
@@ -72,35 +76,33 @@ public:
         Prepare(reader_, ping_, "SELECT 1");
     }
 
+    // Group commit: a batch that arrives while a commit is under way waits for it, and the
+    // waiting batches then go together in the next transaction, one fsync for all of them.
+    // Each is answered only after the commit that holds it; if it fails, all of its batches
+    // fail and none is kept.
     AppendResult Append(const Batch& batch) override {
-        std::lock_guard lock(writeMutex_);
-        Step(begin_, writer_);
-        AppendResult result;
-        try {
-            sqlite3_stmt* st = insert_.get();
-            for (const Event& e : batch.events) {
-                sqlite3_bind_text(st, 1, batch.install.data(), static_cast<int>(batch.install.size()), SQLITE_STATIC);
-                sqlite3_bind_int64(st, 2, e.seq);
-                sqlite3_bind_text(st, 3, e.utc.data(), static_cast<int>(e.utc.size()), SQLITE_STATIC);
-                sqlite3_bind_text(st, 4, StatusName(e.status), -1, SQLITE_STATIC);
-                sqlite3_bind_int(st, 5, e.level);
-                sqlite3_bind_text(st, 6, batch.build.data(), static_cast<int>(batch.build.size()), SQLITE_STATIC);
-                sqlite3_bind_text(st, 7, batch.platform.data(), static_cast<int>(batch.platform.size()), SQLITE_STATIC);
-                Step(insert_, writer_);
-                if (sqlite3_changes(writer_.db_) > 0) {
-                    ++result.stored;
-                } else {
-                    ++result.duplicates;
-                }
+        Pending mine;
+        mine.batch = &batch;
+        std::unique_lock lock(queueMutex_);
+        queue_.push_back(&mine);
+        while (!mine.done) {
+            if (leading_) {
+                groupDone_.wait(lock);
+                continue;
             }
-            Step(commit_, writer_);
-        } catch (...) {
-            sqlite3_reset(rollback_.get());
-            sqlite3_step(rollback_.get());
-            sqlite3_reset(rollback_.get());
-            throw;
+            leading_ = true;
+            std::size_t n = std::min(queue_.size(), kMaxGroup);
+            std::vector<Pending*> group(queue_.begin(), queue_.begin() + static_cast<long>(n));
+            queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
+            lock.unlock();
+            WriteGroup(group);
+            lock.lock();
+            for (Pending* p : group) p->done = true;
+            leading_ = false;
+            groupDone_.notify_all();
         }
-        return result;
+        if (mine.error) std::rethrow_exception(mine.error);
+        return mine.result;
     }
 
     std::vector<LevelCounts> CountByLevel(const TimeRange& range) override {
@@ -136,6 +138,51 @@ public:
     std::string Describe() const override { return "sqlite:" + path_; }
 
 private:
+    struct Pending {
+        const Batch* batch = nullptr;
+        AppendResult result{};
+        std::exception_ptr error;
+        bool done = false;
+    };
+    static constexpr std::size_t kMaxGroup = 64;
+
+    void WriteGroup(const std::vector<Pending*>& group) {
+        try {
+            Step(begin_, writer_);
+        } catch (...) {
+            for (Pending* p : group) p->error = std::current_exception();
+            return;
+        }
+        try {
+            sqlite3_stmt* st = insert_.get();
+            for (Pending* p : group) {
+                const Batch& batch = *p->batch;
+                p->result = {};
+                for (const Event& e : batch.events) {
+                    sqlite3_bind_text(st, 1, batch.install.data(), static_cast<int>(batch.install.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(st, 2, e.seq);
+                    sqlite3_bind_text(st, 3, e.utc.data(), static_cast<int>(e.utc.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(st, 4, StatusName(e.status), -1, SQLITE_STATIC);
+                    sqlite3_bind_int(st, 5, e.level);
+                    sqlite3_bind_text(st, 6, batch.build.data(), static_cast<int>(batch.build.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(st, 7, batch.platform.data(), static_cast<int>(batch.platform.size()), SQLITE_STATIC);
+                    Step(insert_, writer_);
+                    if (sqlite3_changes(writer_.db_) > 0) {
+                        ++p->result.stored;
+                    } else {
+                        ++p->result.duplicates;
+                    }
+                }
+            }
+            Step(commit_, writer_);
+        } catch (...) {
+            sqlite3_reset(rollback_.get());
+            sqlite3_step(rollback_.get());
+            sqlite3_reset(rollback_.get());
+            for (Pending* p : group) p->error = std::current_exception();
+        }
+    }
+
     [[noreturn]] void Fail(const Connection& c, const std::string& what) const {
         throw StoreUnavailable("sqlite " + what + ": " + (c.db_ ? sqlite3_errmsg(c.db_) : "no connection"));
     }
@@ -158,7 +205,10 @@ private:
     }
 
     std::string path_;
-    std::mutex writeMutex_, readMutex_;
+    std::mutex queueMutex_, readMutex_;
+    std::condition_variable groupDone_;
+    std::vector<Pending*> queue_;
+    bool leading_ = false;
     Connection writer_, reader_;
     Statement insert_, begin_, commit_, rollback_, count_, ping_;
 };

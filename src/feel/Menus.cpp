@@ -36,6 +36,7 @@ void Menus::Fields(gc::FieldVisitor& v) {
     v("motionValue", motionValue);
     v("contrastValue", contrastValue);
     v("analyticsValue", analyticsValue);
+    v("switches", switches);
     v("bestLevelValue", bestLevelValue);
     v("bossesValue", bossesValue);
     v("coinsValue", coinsValue);
@@ -94,6 +95,13 @@ void Menus::ShowSettings() {
     SetText(contrastValue, OnOff(AppSettings::HighContrast()));
     const int consent = AppSettings::AnalyticsConsent();
     SetText(analyticsValue, consent == 1 ? "ON" : consent == 2 ? "OFF" : "ASK");
+    // On teal, off grey, not asked yet amber.
+    const gc::Color on = gc::Color::Hex(0x26a69a), off = gc::Color::Hex(0x90a4ae), ask = gc::Color::Hex(0xffa000);
+    const gc::Color states[] = {AppSettings::Effects() ? on : off,      AppSettings::Music() ? on : off,
+                                AppSettings::Vibration() ? on : off,    AppSettings::ReduceMotion() ? on : off,
+                                AppSettings::HighContrast() ? on : off, consent == 1 ? on : consent == 2 ? off : ask};
+    for (size_t i = 0; i < switches.size() && i < std::size(states); ++i)
+        if (gc::UiImage* image = switches[i].Get()) image->color = states[i];
 }
 
 void Menus::ShowRecords() {

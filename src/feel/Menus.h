@@ -2,7 +2,11 @@
 // The settings screen and the records card: opened from the start screen or the pause screen,
 // each over what opened it, and closed again when that goes away (the level starts, the game
 // resumes). The switches are stored at once (AppSettings); FeelDirector applies them.
+#include <vector>
+
 #include "platform/core/Engine.h"
+
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 namespace game {
@@ -18,6 +22,8 @@ public:
     ObjectRef recordsPanel;
     // The switches' value labels.
     TextRef effectsValue, musicValue, vibrationValue, motionValue, contrastValue, analyticsValue;
+    // The switches themselves, in the same order: coloured by their state.
+    std::vector<gc::Ref<gc::UiImage>> switches;
     // The records card's figures.
     TextRef bestLevelValue, bossesValue, coinsValue, streakValue, fastestValue;
 

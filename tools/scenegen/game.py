@@ -450,8 +450,8 @@ RECORD_ROWS = [("bestLevel", "Best level"), ("bosses", "Bosses beaten"), ("coins
 
 def menus():
     # The settings screen and the records card, each a card over a dim backdrop that catches
-    # every tap. Rows are 150 units high and the switches 150 across or more: at 360x640 CSS px
-    # a unit is a third of a pixel, so every target is at least 50 px.
+    # every tap. At 360x640 CSS px a canvas unit is a third of a pixel: the switches and buttons
+    # are 140 units high or more, so every target is at least 46 px.
     def panel(name, title, height, rows, close_op, colour):
         top = height / 2 - 130
         return obj(name, active=False, comps=[stretch(), image("#0b1630d9")], kids=[
@@ -471,7 +471,7 @@ def menus():
                                                image("#eceff1", cornerRadius=40)], kids=[
                 obj("Caption", comps=[rect((0, 0.5), (0, 0.5), (40, 0), (520, 90), pivot=(0, 0.5)),
                                       text(caption, 46, NAVY, alignment="Left")]),
-                ui_button("Switch", "ON", op, (240, 130), (-140, 0), "#26a69a", amin=(1, 0.5), font=52, target=MENUS)]))
+                ui_button("Switch", "ON", op, (240, 140), (-140, 0), "#26a69a", amin=(1, 0.5), font=52, target=MENUS)]))
         return out
 
     def record_rows(top):
@@ -486,11 +486,12 @@ def menus():
                                     text("0", 60, "#8e24aa", alignment="Right")])]))
         return out
 
-    settings = panel("settingsPanel", "SETTINGS", 1520, setting_rows, "CloseSettings", "#5c6bc0")
-    records = panel("recordsPanel", "RECORDS", 1240, record_rows, "CloseRecords", "#8e24aa")
+    settings = panel("settingsPanel", "SETTINGS", 1400, setting_rows, "CloseSettings", "#5c6bc0")
+    records = panel("recordsPanel", "RECORDS", 1200, record_rows, "CloseRecords", "#8e24aa")
     s = f"{MENUS}/settingsPanel/Card"
     r = f"{MENUS}/recordsPanel/Card"
     fields = {f"{key}Value": f"{s}/{key}Row/Switch/Label" for key, _, _ in SETTINGS_ROWS}
+    fields["switches"] = [f"{s}/{key}Row/Switch" for key, _, _ in SETTINGS_ROWS]
     fields.update({("bossesValue" if key == "bosses" else f"{key}Value"): f"{r}/{key}Row/Value" for key, _ in RECORD_ROWS})
     return obj("Menus", comps=[stretch(), comp("Menus", settingsPanel=f"{MENUS}/settingsPanel",
                                                recordsPanel=f"{MENUS}/recordsPanel", **fields)],

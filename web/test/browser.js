@@ -91,6 +91,17 @@ async function buyPower(page) {
   return [s.stored.Coin, after.stored.Coin];
 }
 
+// Taps the UI element at `path` once it is shown, held for two frames as a finger does.
+async function tapUi(page, path, what) {
+  const q = {active: [path], locate: [path]};
+  const s = await until(page, q, `((p) => (s) => s.active[p])(${JSON.stringify(path)})`, what);
+  const [x, y] = s.locate[path];
+  const at = await toPage(page, x, y);
+  await page.touchscreen.touchStart(at.x, at.y);
+  await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
+  await page.touchscreen.touchEnd();
+}
+
 // A settings file as a WAL-mode build leaves it while running: the rows only in its -wal.
 function walSave(values) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-wal-'));
@@ -204,6 +215,24 @@ async function check(name, body) {
       const s = await until(page, {stored: ['Coin', 'levelCount']}, (s) => s.frame > 2, 'the reloaded game');
       assert.strictEqual(s.stored.Coin, 37);
       assert.strictEqual(s.stored.levelCount, 3);
+    });
+
+    await check('settings changed on the settings screen are kept across a reload', async () => {
+      await page.close();
+      page = await open(browser, base + '?scene=1&set=levelCount=int:2', errors);
+      await until(page, {active: ['Canvas/gameReady']}, (s) => s.active['Canvas/gameReady'], 'the start screen');
+      await tapUi(page, 'Canvas/gameReady/Settings', 'the settings button');
+      const rows = 'Canvas/Menus/settingsPanel/Card/';
+      await tapUi(page, rows + 'musicRow/Switch', 'the music switch');
+      await tapUi(page, rows + 'motionRow/Switch', 'the reduce motion switch');
+      const keys = {stored: ['app.music', 'app.reduceMotion']};
+      await until(page, keys, (s) => s.stored['app.music'] === 0 && s.stored['app.reduceMotion'] === 1, 'the switches stored');
+      await saved(page);
+      await page.goto(base + '?scene=1', {waitUntil: 'load'});
+      await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      const s = await until(page, keys, (s) => s.frame > 2, 'the reloaded game');
+      assert.strictEqual(s.stored['app.music'], 0);
+      assert.strictEqual(s.stored['app.reduceMotion'], 1);
     });
 
     await check('a purchase is saved as it commits and kept when the tab is killed right after', async () => {

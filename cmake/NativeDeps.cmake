@@ -10,6 +10,8 @@ find_package(Threads REQUIRED)
 pkg_check_modules(BT REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The event uploader's HTTP on the desktop; the browser uses its own fetch.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
 add_library(gatecrash_deps INTERFACE)
 target_include_directories(gatecrash_deps SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
@@ -18,7 +20,7 @@ target_include_directories(gatecrash_deps SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR}
 target_include_directories(gatecrash_deps SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
 target_compile_options(gatecrash_deps INTERFACE ${FFMPEG_CFLAGS_OTHER})
 target_link_libraries(gatecrash_deps INTERFACE
-  nlohmann_json::nlohmann_json SQLite::SQLite3 PkgConfig::BT PkgConfig::STB
+  nlohmann_json::nlohmann_json SQLite::SQLite3 PkgConfig::BT PkgConfig::STB PkgConfig::CURL
   SDL2::SDL2 OpenGL::OpenGL OpenGL::EGL Threads::Threads ${CMAKE_DL_LIBS})
 add_library(gatecrash_cli INTERFACE)
 target_link_libraries(gatecrash_cli INTERFACE CLI11::CLI11)

@@ -47,7 +47,7 @@ set(WEB_LINK_FLAGS
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5MB
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${LIBRARY_FUNCS}"
   -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=ccall,FS,callMain
-  "-sEXPORTED_FUNCTIONS=_main,_gc_web_state,_gc_web_set_hidden,_gc_web_resize"
+  "-sEXPORTED_FUNCTIONS=_main,_gc_web_state,_gc_web_set_hidden,_gc_web_resize,_gc_web_page_leaving"
   ${WEB_FILES})
 
 # The engine and game tests that need neither a fork, a window nor the sqlite3 tool.

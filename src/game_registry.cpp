@@ -16,6 +16,7 @@
 #include "feel/FeelDirector.h"
 #include "feel/Menus.h"
 #include "feel/Records.h"
+#include "level/ConsentCard.h"
 #include "level/DontDestroy.h"
 #include "level/IntroSkip.h"
 #include "level/LevelLoader.h"
@@ -59,6 +60,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::DontDestroy>();
     ComponentRegistry::Register<game::VideoUI>();
     ComponentRegistry::Register<game::IntroSkip>();
+    ComponentRegistry::Register<game::ConsentCard>();
     ComponentRegistry::Register<game::Missiles>();
     ComponentRegistry::Register<game::PerAmmo>();
     ComponentRegistry::Register<game::CoinCollect>();

@@ -162,6 +162,7 @@ Window& App::window() { return s_->window; }
 long long App::frame() const { return s_->frame; }
 double App::frameMs() const { return s_->frameMs; }
 double App::drawMs() const { return s_->runtime.DrawMsLastFrame(); }
+void App::PageLeaving() { s_->runtime.PageLeaving(); }
 void App::SetAway(bool away) {
     if (s_->desktop) s_->desktop->SetAway(away);
 }
@@ -200,6 +201,8 @@ std::optional<int> App::State::StartRuntime() {
     cfg.seed = opt.seed;
     cfg.width = opt.width;
     cfg.height = opt.height;
+    cfg.analyticsUrl = opt.analyticsUrl;
+    cfg.analyticsDataDir = ResolveDataDir(opt);
     cfg.sound = false;  // opened with the window (OpenWindow): a run without a display stays quiet
     std::string err;
     if (!runtime.Prepare(cfg, &err)) return Fail(err, 2);

@@ -33,6 +33,8 @@ public:
     // Away as the platform sees it (a hidden page): no sound, and coming back to a running level
     // shows the pause screen. The window's own focus and minimising count as well.
     void SetAway(bool away);
+    // The page is being left (browser): what is unsent goes with the browser's beacon.
+    void PageLeaving();
 
 private:
     struct State;

@@ -17,6 +17,7 @@
 #include "platform/data/StateDump.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Letterbox.h"
+#include "platform/net/EventUploader.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
@@ -33,6 +34,8 @@
 namespace gc {
 
 namespace {
+constexpr double kQuitDeliverySeconds = 2;
+
 // Commits the frame's stored settings once everything of the frame has run.
 struct StoreCommit : Subsystem {
     SettingsStore* store = nullptr;
@@ -107,6 +110,7 @@ struct AppRuntime::Impl {
     RuntimeConfig cfg;
     SettingsStore store;
     std::unique_ptr<SqliteProgressionSink> sink;
+    std::unique_ptr<EventUploader> uploader;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<TweenSystem> tweens;
     std::unique_ptr<UiSystem> ui;
@@ -142,12 +146,21 @@ bool AppRuntime::OpenStore() {
         m.store.Open(m.cfg.dataDir);  // on failure it logs once and plays on in memory
         m.sink = std::make_unique<SqliteProgressionSink>(m.cfg.dataDir);
         m.engine.SetService<ProgressionSink>(m.sink.get());
+        // Events leave only from a file (the rows are the record of what is to be delivered),
+        // and only from the main save's: the daily store's levels are no part of the funnel.
+        if (m.sink->OutboxReady() && m.cfg.dataDir == m.cfg.analyticsDataDir) {
+            m.uploader = std::make_unique<EventUploader>(*m.sink, net::MakeHttpPost());
+            m.uploader->SetCollector(m.cfg.analyticsUrl);
+            m.engine.AddSubsystem(m.uploader.get());
+            m.engine.SetService<EventUploader>(m.uploader.get());
+        }
     }
     return true;
 }
 
 void AppRuntime::SwitchStore(const std::string& dataDir) {
     Impl& m = *impl_;
+    StopUploader(false);  // switching is not quitting: what is under way goes again later
     m.store.Close();
     m.engine.SetService<ProgressionSink>(nullptr);
     m.sink.reset();
@@ -162,6 +175,21 @@ void AppRuntime::WithStoreAt(const std::string& dataDir, const std::function<voi
     fn();
     other.CommitFrame();
     impl_->engine.SetService<SettingsStore>(&impl_->store);
+}
+
+void AppRuntime::StopUploader(bool deliver) {
+    Impl& m = *impl_;
+    if (!m.uploader) return;
+    // Quitting is not a frame: a short wait lets the last events of the run go now rather than
+    // with the next start.
+    if (deliver) m.uploader->Drain(kQuitDeliverySeconds);
+    m.engine.RemoveSubsystem(m.uploader.get());
+    m.engine.SetService<EventUploader>(nullptr);
+    m.uploader.reset();
+}
+
+void AppRuntime::PageLeaving() {
+    if (impl_->uploader) impl_->uploader->PageLeaving();
 }
 
 bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
@@ -357,6 +385,7 @@ void AppRuntime::Stop() {
     m.engine.RemoveSubsystem(&m.draw);
     m.engine.RemoveSubsystem(&m.commit);
     if (m.moments.bot) m.engine.RemoveSubsystem(&m.moments);
+    StopUploader(true);
     m.store.Close();
     m.engine.SetService<ProgressionSink>(nullptr);
     m.engine.SetService<SettingsStore>(nullptr);

@@ -23,6 +23,8 @@ struct RuntimeConfig {
     int width = 540;
     int height = 960;
     bool sound = false;
+    std::string analyticsUrl;  // the collector for this run; empty: the stored app.analyticsUrl
+    std::string analyticsDataDir;  // only this folder's events are sent (the main save's)
 };
 
 class AppRuntime {
@@ -80,9 +82,13 @@ public:
     // <dir>/<number>-<moment>.json, numbered from 1 in the order reached. A decision (won, lost,
     // stuck) is a whole state dump; ready and started hold only the frame and the time.
     InputFeed* Autoplay(const AutoplayConfig& cfg = {}, const std::string& dumpDir = "");
+    // The page is going away (browser): unsent events go with the browser's beacon.
+    void PageLeaving();
+    // Delivers what events it can before quitting (a few seconds at most), then stops.
     void Stop();
 
 private:
+    void StopUploader(bool deliver);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

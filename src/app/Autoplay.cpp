@@ -20,6 +20,8 @@ constexpr const char* kWinPanel = "Canvas/winPanel";
 constexpr const char* kRetry = "Canvas/failPanel/Card/Retry";
 constexpr const char* kTapArea = "Canvas/gameReady/TapArea";
 constexpr const char* kLoading = "Canvas/loadingUI";
+// A bot never shares statistics for a player: it declines (--analytics-consent answers ahead).
+constexpr const char* kConsentNo = "Canvas/consentPanel/Card/No";
 constexpr const char* kBalance = "Canvas/inGame/TopBar/gemText";
 constexpr const char* kLevelLabel = "Canvas/inGame/LevelBar/levelFirstBg/levelFirst";
 constexpr const char* kCards[autoplay::kUpgrades] = {"Canvas/increments/Armor", "Canvas/increments/Power",
@@ -210,6 +212,7 @@ void Autoplay::Sample(long long, RawInput& raw) {
     // Next once the win panel has been in view for the configured time (a player who looks first).
     if (won && now - decidedAt_ >= cfg_.settleSeconds && TapIfShown(kNext, raw)) return;
     if (TapIfShown(kRetry, raw)) return;
+    if (TapIfShown(kConsentNo, raw)) return;
     const bool loading = Shown(kLoading, c), ready = !loading && Shown(kTapArea, c);
     if (loading || (!ready && phase_ != Phase::Playing && phase_ != Phase::Waiting)) {  // nothing to do but wait
         held_ = raw.pointerHeld = raw.fire1 = false;

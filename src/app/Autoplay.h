@@ -3,6 +3,7 @@
 // shows (panels, buttons, labels, where things are on the lane), spends its coins in the shop
 // by a named policy, taps the start area, then holds the pointer down (which fires) and drags
 // sideways to aim, dodge and collect (AutoplayPolicy.h decides where), and taps next or retry.
+// Asked whether to share statistics, it says no.
 // It also notes what it sees for playtest reports: shots leaving, pick-ups taken, and the
 // moments a level is ready, started and decided.
 #include <set>

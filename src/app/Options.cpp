@@ -2,6 +2,7 @@
 
 #include "app/AutoplayPolicy.h"
 #include "app/TextFile.h"
+#include "platform/net/EventUploader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -180,6 +181,19 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                                  "Play the daily challenge of this UTC date, YYYY-MM-DD (default: today), on a "
                                  "store of its own")
                       ->expected(0, 1);
+    app.add_option("--analytics-url", o.analyticsUrl,
+                   "Send level statistics to the collector at this http(s) address (this run; else the "
+                   "stored app.analyticsUrl), if the player agrees")
+        ->check(CLI::Validator(
+            [](std::string& url) {
+                return EventUploader::IsCollectorUrl(url) ? std::string()
+                                                          : "'" + url + "' is not an http:// or https:// address";
+            },
+            "URL"));
+    std::string consent;
+    app.add_option("--analytics-consent", consent,
+                   "Answer the question about sharing level statistics, as the player would (stored)")
+        ->check(CLI::IsMember({"yes", "no"}));
     auto* dbg = "Debugging and test runs";
     app.add_option("--today", o.today, "Count this UTC date, YYYY-MM-DD, as today (the daily streak)")->group(dbg);
     app.add_option("--input", o.input, "Feed input from a hand-written input script")
@@ -269,6 +283,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                      names.c_str());
         return 2;
     }
+    if (!consent.empty())
+        o.set.push_back({std::string(EventUploader::kConsentKey), "int",
+                         std::to_string(consent == "yes" ? EventUploader::kConsentYes : EventUploader::kConsentNo)});
     for (auto& s : sets) {
         StoredValue v;
         std::string err;

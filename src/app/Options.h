@@ -45,6 +45,7 @@ struct AppOptions {
     bool daily = false;          // --daily: the day's challenge, on the daily store
     std::string dailyDate;       // YYYY-MM-DD (the UTC date of `today` when --daily has none)
     std::string today;           // the UTC date the run counts as today (--today, else the clock)
+    std::string analyticsUrl;    // the collector's base URL for this run
 };
 
 // Today's UTC date, YYYY-MM-DD, from the system clock.

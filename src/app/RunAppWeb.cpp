@@ -132,6 +132,11 @@ EMSCRIPTEN_KEEPALIVE void gc_web_set_hidden(int on) {
     if (gc::running) gc::running->SetAway(gc::hidden);
 }
 
+// pagehide: the last chance to hand unsent events to the browser (sendBeacon).
+EMSCRIPTEN_KEEPALIVE void gc_web_page_leaving() {
+    if (gc::running) gc::running->PageLeaving();
+}
+
 EMSCRIPTEN_KEEPALIVE void gc_web_resize(int width, int height) {
     if (gc::running) gc::running->window().Resize(width, height);
 }

@@ -417,6 +417,15 @@ def ui():
                           comp("UiSlider", minValue=0, maxValue=1, value=0, fillImage="Canvas/loadingUI/Bar/Fill")],
             kids=[obj("Fill", comps=[stretch(), image("#ffca28", fillMethod="Horizontal", fillAmount=0, cornerRadius=25)])]),
         obj("Caption", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -190), (700, 80)), text("loading...", 48, "#b0bec5")])])
+    # Asked once, when the game knows a collector and has no answer stored (ConsentCard).
+    consent = obj("consentPanel", active=False, comps=[stretch(), image("#0b1630c8")], kids=[
+        card("Card", (940, 520), kids=[
+            obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -105), (880, 80)),
+                                text("Share anonymous level statistics?", 42, NAVY)]),
+            obj("Body", comps=[rect((0.5, 1), (0.5, 1), (0, -185), (880, 60)),
+                               text("Levels started, won and lost; nothing about you.", 32, "#546e7a")]),
+            ui_button("Yes", "YES", "ShareYes", (340, 140), (-195, -110), "#43a047", font=64),
+            ui_button("No", "NO", "ShareNo", (340, 140), (195, -110), "#78909c", font=64)])])
     ig = "Canvas/inGame"
     mgr = comp("UIManager",
                gemText=f"{ig}/TopBar/gemText", gemText1="Canvas/winPanel/Card/CoinCounterText",
@@ -436,8 +445,9 @@ def ui():
                levelPaused="Canvas/levelPaused", soundOn=f"{ig}/TopBar/Sound/soundOn", soundOff=f"{ig}/TopBar/Sound/soundOff",
                loadingUI="Canvas/loadingUI")
     loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
-    return obj("Canvas", comps=[comp("Canvas"), mgr, loader],
-               kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus(), daily])
+    asker = comp("ConsentCard", panel="Canvas/consentPanel", loading="Canvas/loadingUI")
+    return obj("Canvas", comps=[comp("Canvas"), mgr, loader, asker],
+               kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus(), daily, consent])
 
 
 MENUS = "Canvas/Menus"

@@ -1,0 +1,163 @@
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/net/HttpPost.h"
+
+namespace gc::net {
+namespace {
+
+constexpr long kConnectSeconds = 10;
+constexpr long kTotalSeconds = 30;
+constexpr std::size_t kKeptBody = 512;  // enough for a one-line reason
+
+// libcurl on a worker thread of its own: the main thread hands over a request and picks up
+// the reply in a later frame. One easy handle, kept, so a connection to the collector is reused.
+class CurlPost : public HttpPost {
+public:
+    CurlPost() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlPost() override {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            quit_ = true;
+        }
+        abort_ = true;  // a transfer under way gives up at its next progress call
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+        curl_global_cleanup();
+    }
+
+    void Start(const std::string& url, std::string body) override {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (busy_) return;
+        url_ = url;
+        body_ = std::move(body);
+        reply_.reset();
+        busy_ = true;
+        job_ = true;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+    bool Busy() const override {
+        std::lock_guard<std::mutex> lock(mu_);
+        return busy_;
+    }
+    std::optional<HttpReply> TakeReply() override {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (!reply_) return std::nullopt;
+        busy_ = false;
+        return std::exchange(reply_, std::nullopt);
+    }
+    bool WaitForReply(double seconds) override {
+        std::unique_lock<std::mutex> lock(mu_);
+        return done_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
+                              [this] { return reply_.has_value() || !busy_; });
+    }
+    bool SendAfterExit(const std::string&, const std::string&) override { return false; }
+
+private:
+    void Run() {
+        CURL* curl = curl_easy_init();
+        for (;;) {
+            std::string url, body;
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                wake_.wait(lock, [this] { return job_ || quit_; });
+                if (quit_) break;
+                job_ = false;
+                url = url_;
+                body = std::move(body_);
+            }
+            HttpReply r = curl ? Perform(curl, url, body) : HttpReply{0, -1, "", "libcurl could not start"};
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                reply_ = std::move(r);
+            }
+            done_.notify_all();
+        }
+        if (curl) curl_easy_cleanup(curl);
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* out) {
+        auto* s = static_cast<std::string*>(out);
+        s->append(data, std::min(size * n, kKeptBody - std::min(kKeptBody, s->size())));
+        return size * n;
+    }
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* out) {
+        const std::string line(data, size * n);
+        constexpr const char kName[] = "retry-after:";
+        if (line.size() > sizeof kName - 1) {
+            std::string head = line.substr(0, sizeof kName - 1);
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (head == kName) {
+                char* end = nullptr;
+                const double v = std::strtod(line.c_str() + sizeof kName - 1, &end);
+                if (end != line.c_str() + sizeof kName - 1 && v >= 0) *static_cast<double*>(out) = v;
+            }
+        }
+        return size * n;
+    }
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<CurlPost*>(self)->abort_ ? 1 : 0;
+    }
+
+    HttpReply Perform(CURL* curl, const std::string& url, const std::string& body) {
+        HttpReply r;
+        char error[CURL_ERROR_SIZE] = "";
+        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_easy_reset(curl);
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // another thread: no SIGALRM for timeouts
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.retryAfter);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+        const CURLcode rc = curl_easy_perform(curl);
+        if (rc == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            r.status = static_cast<int>(status);
+        } else {
+            r.status = 0;
+            r.retryAfter = -1;
+            r.error = *error ? error : curl_easy_strerror(rc);
+        }
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+        return r;
+    }
+
+    mutable std::mutex mu_;
+    std::condition_variable wake_, done_;
+    std::thread worker_;
+    std::atomic<bool> abort_{false};
+    bool quit_ = false, job_ = false, busy_ = false;
+    std::string url_, body_;
+    std::optional<HttpReply> reply_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpPost> MakeHttpPost() { return std::make_unique<CurlPost>(); }
+
+const char* PlatformName() { return "desktop"; }
+
+}  // namespace gc::net

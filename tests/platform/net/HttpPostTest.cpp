@@ -1,0 +1,146 @@
+// The desktop's HTTP backend (libcurl on its worker thread) against a real server in the test:
+// replies, overload answers, a refused connection, a connection dropped without an answer, and
+// quitting while a request hangs.
+#include "platform/net/HttpPost.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace gc::net {
+namespace {
+
+constexpr double kDeadline = 60;  // only ends a broken run
+
+// A listening socket on a free loopback port; each connection gets `serve`.
+class RawServer {
+public:
+    explicit RawServer(std::function<void(int)> serve) : serve_(std::move(serve)) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, 4);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            int c;
+            while ((c = accept(fd_, nullptr, nullptr)) >= 0) serve_(c);
+        });
+    }
+    ~RawServer() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1/events"; }
+
+private:
+    std::function<void(int)> serve_;
+    int fd_ = -1, port_ = 0;
+    std::thread thread_;
+};
+
+// Reads a request's head and returns once it is in.
+void ReadHead(int c) {
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while (got.find("\r\n\r\n") == std::string::npos && (n = read(c, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+}
+
+HttpReply Post(HttpPost& http, const std::string& url, const std::string& body) {
+    http.Start(url, body);
+    EXPECT_TRUE(http.Busy());
+    EXPECT_TRUE(http.WaitForReply(kDeadline));
+    auto r = http.TakeReply();
+    EXPECT_TRUE(r.has_value());
+    EXPECT_FALSE(http.Busy());
+    return r.value_or(HttpReply{});
+}
+
+TEST(HttpPostDesktop, RepliesFromARealServerOneRequestAfterTheOther) {
+    httplib::Server server;
+    std::string seenBody, seenType;
+    int calls = 0;
+    server.Post("/v1/events", [&](const httplib::Request& req, httplib::Response& res) {
+        ++calls;
+        seenBody = req.body;
+        seenType = req.get_header_value("Content-Type");
+        if (calls == 1) res.set_content(R"({"stored":2,"duplicates":0})", "application/json");
+        else if (calls == 2) {
+            res.status = 503;
+            res.set_header("Retry-After", "7");
+        } else {
+            res.status = 400;
+            res.set_content(std::string(2000, 'e'), "application/json");
+        }
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/v1/events";
+
+    auto http = MakeHttpPost();
+    EXPECT_FALSE(http->TakeReply().has_value());
+    HttpReply r = Post(*http, url, R"({"events":[1]})");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"stored":2,"duplicates":0})");
+    EXPECT_EQ(r.retryAfter, -1);
+    EXPECT_EQ(seenBody, R"({"events":[1]})");
+    EXPECT_EQ(seenType, "application/json");
+    r = Post(*http, url, "{}");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.retryAfter, 7);
+    r = Post(*http, url, "{}");
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body.size(), 512u);  // only the start is kept
+    http.reset();  // closes the kept connection, which the server would otherwise wait out
+    server.stop();
+    t.join();
+    EXPECT_EQ(std::string(PlatformName()), "desktop");
+}
+
+TEST(HttpPostDesktop, NoAnswerIsStatusZeroWithAReason) {
+    // Refused: a port that was free a moment ago.
+    std::string refusedUrl;
+    { RawServer gone([](int c) { close(c); }); refusedUrl = gone.Url(); }
+    // Dropped: the server reads the request and closes without a word (a collector killed
+    // mid-batch).
+    RawServer dropping([](int c) {
+        ReadHead(c);
+        close(c);
+    });
+    auto http = MakeHttpPost();
+    for (const std::string& url : {refusedUrl, dropping.Url()}) {
+        HttpReply r = Post(*http, url, "{}");
+        EXPECT_EQ(r.status, 0) << url;
+        EXPECT_FALSE(r.error.empty()) << url;
+    }
+}
+
+TEST(HttpPostDesktop, QuittingDoesNotWaitForARequestThatHangs) {
+    std::atomic<int> hung{-1};
+    RawServer silent([&](int c) {
+        ReadHead(c);
+        hung = c;  // never answers; closed at the end
+    });
+    {
+        auto http = MakeHttpPost();
+        http->Start(silent.Url(), "{}");
+        EXPECT_FALSE(http->WaitForReply(0));
+        EXPECT_FALSE(http->TakeReply().has_value());
+        EXPECT_TRUE(http->Busy());
+    }  // gone with the request under way: the transfer is abandoned, not waited for (30 s)
+    if (hung >= 0) close(hung);
+}
+
+}  // namespace
+}  // namespace gc::net

@@ -8,18 +8,18 @@ namespace {
 // The request lives on the JavaScript side (Module.gcHttp) and a frame polls it. keepalive lets
 // a request finish when the page is closed under it; credentials are never sent.
 EM_JS(void, gc_http_start, (const char* url, const char* body), {
-    const r = Module.gcHttp = {done: false, status: 0, retryAfter: -1, body: '', error: ''};
-    if (typeof fetch !== 'function') {
+    const r = Module.gcHttp = {done: false, status: 0, retryAfter: -1, body: "", error: ""};
+    if (typeof fetch !== "function") {
         r.done = true;
-        r.error = 'no fetch here';
+        r.error = "no fetch here";
         return;
     }
-    fetch(UTF8ToString(url), {method: 'POST', body: UTF8ToString(body), keepalive: true, credentials: 'omit',
-                              headers: {'Content-Type': 'application/json'}})
+    fetch(UTF8ToString(url), {method: "POST", body: UTF8ToString(body), keepalive: true, credentials: "omit",
+                              headers: {"Content-Type": "application/json"}})
         .then((res) => res.text().then((text) => {
             r.status = res.status;
-            const after = Number(res.headers.get('Retry-After'));
-            r.retryAfter = res.headers.has('Retry-After') && after >= 0 ? after : -1;
+            const after = Number(res.headers.get("Retry-After"));
+            r.retryAfter = res.headers.has("Retry-After") && after >= 0 ? after : -1;
             r.body = text.slice(0, 512);
         }))
         .catch((e) => { r.status = 0; r.error = String(e && e.message || e); })
@@ -32,9 +32,11 @@ EM_JS(void, gc_http_text, (int which, char* out, int size), {
     const r = Module.gcHttp;
     stringToUTF8(which ? r.error : r.body, out, size);
 });
+// text/plain: a beacon to another origin may carry no other type without asking first, and
+// the collector takes it as JSON all the same.
 EM_JS(int, gc_http_beacon, (const char* url, const char* body), {
-    if (typeof navigator === 'undefined' || !navigator.sendBeacon) return 0;
-    return navigator.sendBeacon(UTF8ToString(url), new Blob([UTF8ToString(body)], {type: 'application/json'})) ? 1 : 0;
+    if (typeof navigator === "undefined" || !navigator.sendBeacon) return 0;
+    return navigator.sendBeacon(UTF8ToString(url), new Blob([UTF8ToString(body)], {type: "text/plain"})) ? 1 : 0;
 });
 
 std::string Text(int which) {

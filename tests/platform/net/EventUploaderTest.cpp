@@ -25,6 +25,7 @@ Seq Range(long long from, long long to) {
 
 // A game's store and uploader on a test clock, the jitter fixed at its middle.
 struct Outbox : ::testing::Test {
+    Engine engine;  // its in-memory settings stand in for the game's
     TempDir dir;
     SqliteProgressionSink sink{dir.str()};
     FakePost* http = nullptr;

@@ -1,0 +1,182 @@
+// The real game headless under the bot, sending its events to the real collector started by the
+// test: what the collector keeps is exactly what events.sqlite holds, whatever happened on the
+// way (the collector down at the start, killed mid-batch, the game killed mid-upload), and
+// nothing at all leaves without the player's yes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "AnalyticsProcesses.h"
+#include "support/RunGame.h"
+
+namespace gc::analyticstest {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+constexpr const char* kFrameCeiling = "5000000";  // a run that never quits by itself stops here
+
+std::vector<std::string> GameArgs(const std::string& data, const std::string& url, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--headless", "--scene", "1", "--data-dir", data, "--analytics-url", url};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The game's rows as the collector stores them: with the build and the platform.
+Rows AsStored(Rows rows) {
+    for (auto& r : rows) {
+        r.push_back(GATECRASH_VERSION);
+        r.push_back("desktop");
+    }
+    return rows;
+}
+
+// A bot that plays on until the uploader says it delivers again after failing.
+std::unique_ptr<Process> PlayUntilDeliveringAgain(const std::string& data, const Collector& c) {
+    return std::make_unique<Process>(
+        GATECRASH_BINARY, GameArgs(data, c.url(), {"--autoplay", "--analytics-consent", "yes", "--frames", kFrameCeiling,
+                                                   "--quit-on-log", "analytics: delivering events to " + c.url() + " again"}));
+}
+
+TEST(Delivery, TheBotsLevelsReachTheCollectorExactlyAsEventsSqliteHoldsThem) {
+    const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
+    Collector c(dir + "/collector.sqlite", FreePort());
+    c.Start();
+    Process game(GATECRASH_BINARY, GameArgs(data, c.url(), {"--autoplay", "--autoplay-levels", "4",
+                                                            "--analytics-consent", "yes", "--frames", "400000"}));
+    ASSERT_EQ(game.Wait(), 0) << game.Output();
+    const Rows rows = GameRows(data);
+    ASSERT_GE(rows.size(), 7u);
+    EXPECT_EQ(c.Rows(), AsStored(rows));
+    EXPECT_EQ(GameDelivered(data), GameLastSeq(data));
+
+    // The funnel counts what events.sqlite holds, level by level.
+    std::map<int, std::map<std::string, long long>> want;
+    for (const auto& r : rows) ++want[std::stoi(r[4])][r[3]];
+    const auto funnel = nlohmann::json::parse(c.Get("/v1/funnel"));
+    std::map<int, std::map<std::string, long long>> got;
+    for (const auto& l : funnel.at("levels")) {
+        auto& counts = got[l.at("level").get<int>()];
+        for (auto [field, status] : {std::pair{"starts", "start"}, {"completions", "complete"}, {"failures", "fail"}})
+            if (l.at(field).get<long long>() > 0) counts[status] = l.at(field).get<long long>();
+    }
+    EXPECT_EQ(got, want) << funnel.dump();
+}
+
+TEST(Delivery, EventsWaitWhileTheCollectorIsDownAndGoInOrderOnceItIsUp) {
+    const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
+    Collector c(dir + "/collector.sqlite", FreePort());
+    auto game = PlayUntilDeliveringAgain(data, c);
+    ASSERT_TRUE(game->WaitForOutput("analytics: cannot deliver events to " + c.url())) << game->Output();
+    c.Start();
+    ASSERT_EQ(game->Wait(), 0) << game->Output();
+    EXPECT_EQ(c.Rows(), AsStored(GameRows(data)));
+    EXPECT_EQ(GameDelivered(data), GameLastSeq(data));
+}
+
+TEST(Delivery, ACollectorKilledMidBatchAndRestartedLosesAndDoublesNothing) {
+    const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
+    Collector c(dir + "/collector.sqlite", FreePort());
+    c.Start();
+    auto game = PlayUntilDeliveringAgain(data, c);
+    ASSERT_TRUE(Eventually([&] { return !c.Rows().empty(); })) << game->Output();
+    c.Kill(SIGSTOP);  // frozen: the next batch stays unread in its socket
+    ASSERT_TRUE(Eventually([&] { return RequestWaitingAt(c.port()); })) << game->Output();
+    c.Kill(SIGKILL);
+    c.Start();
+    ASSERT_EQ(game->Wait(), 0) << game->Output();
+    EXPECT_EQ(c.Rows(), AsStored(GameRows(data)));
+    EXPECT_EQ(GameDelivered(data), GameLastSeq(data));
+}
+
+TEST(Delivery, AGameKilledMidUploadSendsTheRestOnItsNextStartAndNothingDoubles) {
+    const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
+    Collector c(dir + "/collector.sqlite", FreePort());
+    c.Start();
+    {
+        Process game(GATECRASH_BINARY,
+                     GameArgs(data, c.url(), {"--autoplay", "--analytics-consent", "yes", "--frames", kFrameCeiling}));
+        ASSERT_TRUE(Eventually([&] { return !c.Rows().empty(); })) << game.Output();
+        c.Kill(SIGSTOP);
+        ASSERT_TRUE(Eventually([&] { return RequestWaitingAt(c.port()); })) << game.Output();
+        game.Signal(SIGKILL);
+        game.Wait();
+    }
+    c.Kill(SIGCONT);  // takes the dead game's batch now
+    ASSERT_LT(GameDelivered(data), GameLastSeq(data)) << "the batch under way was acknowledged";
+    Process again(GATECRASH_BINARY, GameArgs(data, c.url(), {"--frames", "2"}));
+    ASSERT_EQ(again.Wait(), 0) << again.Output();
+    EXPECT_EQ(c.Rows(), AsStored(GameRows(data)));
+    EXPECT_EQ(GameDelivered(data), GameLastSeq(data));
+}
+
+// A port that listens and never accepts: a connection the game made would wait in its queue.
+class Listener {
+public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, 16);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~Listener() { close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool Contacted() const {
+        const int c = accept(fd_, nullptr, nullptr);
+        if (c >= 0) close(c);
+        return c >= 0;
+    }
+
+private:
+    int fd_ = -1, port_ = 0;
+};
+
+TEST(Delivery, WithoutThePlayersYesNothingLeavesAndWhatWasRecordedBeforeItNeverDoes) {
+    const std::string dir = test::TempDir("gatecrash-consent");
+    Listener listener;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool recorded;  // the run records events (the bot plays)
+        int answer;     // stored afterwards; -1 none
+    } cases[] = {
+        {"the bot meets the question", {"--autoplay", "--autoplay-levels", "2", "--frames", "200000"}, true, 2},
+        {"no on the command line",
+         {"--autoplay", "--autoplay-levels", "2", "--frames", "200000", "--analytics-consent", "no"}, true, 2},
+        {"the question left open", {"--frames", "300"}, false, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string data = dir + "/data" + std::to_string(++n);
+        test::RunResult r = test::RunGame(GameArgs(data, listener.url(), c.args));
+        ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.out << r.err;
+        EXPECT_FALSE(listener.Contacted()) << c.what;
+        EXPECT_EQ(GameLastSeq(data) > 0, c.recorded) << c.what;
+        EXPECT_EQ(GameConsent(data), c.answer) << c.what;
+    }
+    // The player of the first run says yes later: only what is recorded from then on goes.
+    const std::string data = dir + "/data1";
+    const long long before = GameLastSeq(data);
+    Collector col(dir + "/collector.sqlite", FreePort());
+    col.Start();
+    test::RunResult yes = test::RunGame(GameArgs(data, col.url(), {"--autoplay", "--autoplay-levels", "3", "--frames", "200000",
+                                                                   "--analytics-consent", "yes"}));
+    ASSERT_EQ(yes.exitCode, 0) << yes.out << yes.err;
+    Rows after;
+    for (const auto& r : GameRows(data))
+        if (std::stoll(r[1]) > before) after.push_back(r);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(col.Rows(), AsStored(after));
+}
+
+}  // namespace
+}  // namespace gc::analyticstest

@@ -16,10 +16,10 @@ std::vector<FunnelLevel> BuildFunnel(const std::vector<LevelCounts>& counts) {
         l.tries = std::max(c->starts, c->completions + c->failures);
         if (c->completions > 0) l.triesPerCompletion = double(l.tries) / double(c->completions);
         if (l.tries > 0) l.failRate = double(c->failures) / double(l.tries);
-        if (c->completed > 0) {
+        if (c->reached > 0) {
             auto next = byLevel.find(level + 1);
             std::int64_t reachedNext = next == byLevel.end() ? 0 : next->second->reached;
-            l.dropOff = std::max(0.0, 1.0 - double(reachedNext) / double(c->completed));
+            l.dropOff = std::max(0.0, 1.0 - double(reachedNext) / double(c->reached));
         }
         out.push_back(l);
     }

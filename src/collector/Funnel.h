@@ -18,7 +18,8 @@ struct FunnelLevel {
     std::int64_t tries = 0;
     std::optional<double> triesPerCompletion;  // tries / completions
     std::optional<double> failRate;            // failures / tries
-    // Share of the installs that completed this level and never reached the next one.
+    // Share of the installs that reached this level and not the next: whether they quit after
+    // failing it or after completing it. Never below 0 (a range can cut a run in two).
     std::optional<double> dropOff;
 };
 

@@ -85,7 +85,7 @@ TEST(CollectorFunnel, PerLevelInstallsTriesAndDropOff) {
     EXPECT_EQ(l1["tries"], 4);  // no starts: completions and failures
     EXPECT_DOUBLE_EQ(l1["triesPerCompletion"].get<double>(), 2.0);
     EXPECT_DOUBLE_EQ(l1["failRate"].get<double>(), 0.5);
-    EXPECT_DOUBLE_EQ(l1["dropOff"].get<double>(), 0.5);  // of A and B only A went on
+    EXPECT_DOUBLE_EQ(l1["dropOff"].get<double>(), 2.0 / 3.0);  // of A, B and C only A went on
     EXPECT_EQ(l2["starts"], 3);
     EXPECT_EQ(l2["tries"], 3);
     EXPECT_DOUBLE_EQ(l2["triesPerCompletion"].get<double>(), 3.0);
@@ -96,7 +96,7 @@ TEST(CollectorFunnel, PerLevelInstallsTriesAndDropOff) {
     EXPECT_EQ(all["levels"][2]["level"], 5);
     EXPECT_EQ(all["levels"][2]["boss"], true);
     EXPECT_TRUE(all["levels"][2]["triesPerCompletion"].is_null());
-    EXPECT_TRUE(all["levels"][2]["dropOff"].is_null());
+    EXPECT_DOUBLE_EQ(all["levels"][2]["dropOff"].get<double>(), 1.0);  // no one reached level 6
     EXPECT_EQ(client.Get("/healthz")->status, 200);
 }
 

@@ -73,7 +73,7 @@
       .reduce((w, l) => (w === null || l.dropOff > w.dropOff ? l : w), null);
     for (const [title, value] of [['installs', first ? first.reached : 0], ['levels seen', levels.length],
                                   ['furthest completed', furthest || '–'],
-                                  ['biggest drop-off', wall ? `level ${wall.level}` : '–']]) {
+                                  ['biggest drop-off', wall ? `level ${wall.level} · ${pct(wall.dropOff)}` : '–']]) {
       const div = document.createElement('div');
       const b = document.createElement('b');
       b.textContent = String(value);

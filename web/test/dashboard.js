@@ -117,7 +117,8 @@ async function main() {
     // Level 5: 11 starts, 10 fails, 1 completion.
     assert.strictEqual(d.failRate[4], 100 * 10 / 11);
     assert.strictEqual(d.tries[4], 11);
-    assert.deepStrictEqual(d.rows[4], ['5 boss', '3', '1', '3', '11.00', '90.9 %', '0.0 %']);
+    assert.deepStrictEqual(d.rows[4], ['5 boss', '3', '1', '3', '11.00', '90.9 %', '66.7 %']);
+    assert.deepStrictEqual(d.rows[0].slice(-1), ['42.9 %']);  // 7 reached level 1, 4 level 2
     assert.strictEqual(d.tokenVisible, false, 'the page\'s scripts cannot read the token');
     const reach = await page.$('#reach');
     await page.screenshot({path: path.join(shots, 'dashboard.png'), fullPage: true});

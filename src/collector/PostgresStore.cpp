@@ -5,6 +5,7 @@
 #include <pqxx/pqxx>
 
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -30,6 +31,19 @@ constexpr const char* kSchema[] = {
     " received timestamptz NOT NULL DEFAULT now(),"
     " PRIMARY KEY (install, seq))",
     "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
+    // Each install's best re-played result of each day.
+    "CREATE TABLE IF NOT EXISTS daily("
+    " date date NOT NULL,"
+    " install text NOT NULL,"
+    " score bigint NOT NULL,"
+    " won boolean NOT NULL,"
+    " frames integer NOT NULL,"
+    " percent double precision NOT NULL,"
+    " build text NOT NULL,"
+    " platform text NOT NULL,"
+    " received timestamptz NOT NULL DEFAULT clock_timestamp(),"
+    " PRIMARY KEY (date, install))",
+    "CREATE INDEX IF NOT EXISTS daily_by_score ON daily(date, score, received)",
 };
 constexpr long kSchemaLock = 0x6763636f6c6cL;  // any fixed number, the same in every collector
 
@@ -87,6 +101,43 @@ public:
         });
     }
 
+    bool KeepDailyBest(const DailyEntry& e) override {
+        return WithConnection("writing a daily result", [&](pqxx::connection& c) {
+            pqxx::work w(c);
+            pqxx::result r = w.exec_prepared("keep_daily", e.date, e.install, e.score, e.won, e.frames, e.percent,
+                                             e.build, e.platform);
+            w.commit();
+            return r.affected_rows() > 0;
+        });
+    }
+
+    DailyStanding Standing(const std::string& date, const std::string& install) override {
+        return WithConnection("reading the board", [&](pqxx::connection& c) {
+            pqxx::read_transaction w(c);
+            DailyStanding out;
+            pqxx::result mine = w.exec_prepared("daily_mine", date, install);
+            if (!mine.empty()) {
+                out.found = true;
+                out.entry = Row(mine[0], date, install, 0);
+            }
+            pqxx::result around = w.exec_prepared("daily_around", date, out.found ? out.entry.score : INT64_MAX);
+            out.rank = around[0][0].as<std::int64_t>() + 1;
+            out.behind = around[0][1].as<std::int64_t>();
+            out.players = around[0][2].as<std::int64_t>();
+            return out;
+        });
+    }
+
+    std::vector<DailyEntry> Board(const std::string& date, int limit) override {
+        return WithConnection("reading the board", [&](pqxx::connection& c) {
+            pqxx::read_transaction w(c);
+            std::vector<DailyEntry> rows;
+            for (const auto& row : w.exec_prepared("daily_board", date, limit))
+                rows.push_back(Row(row, date, row[0].as<std::string>(), 1));
+            return rows;
+        });
+    }
+
     bool Ping() override {
         try {
             return WithConnection("pinging", [](pqxx::connection& c) {
@@ -102,6 +153,20 @@ public:
     std::string Describe() const override { return "postgresql"; }
 
 private:
+    // score, won, frames, percent, build, platform from column `at` on.
+    static DailyEntry Row(const pqxx::row& row, const std::string& date, const std::string& install, int at) {
+        DailyEntry e;
+        e.date = date;
+        e.install = install;
+        e.score = row[at].as<std::int64_t>();
+        e.won = row[at + 1].as<bool>();
+        e.frames = row[at + 2].as<int>();
+        e.percent = row[at + 3].as<double>();
+        e.build = row[at + 4].as<std::string>();
+        e.platform = row[at + 5].as<std::string>();
+        return e;
+    }
+
     std::unique_ptr<pqxx::connection> Connect() {
         auto c = std::make_unique<pqxx::connection>(url_);
         {
@@ -131,6 +196,20 @@ private:
                    " SUM(CASE WHEN status = 'fail' THEN 1 ELSE 0 END) FROM events "
                    "WHERE utc >= $1::timestamptz AND utc < $2::timestamptz "
                    "GROUP BY level ORDER BY level");
+        c->prepare("keep_daily",
+                   "INSERT INTO daily(date, install, score, won, frames, percent, build, platform) "
+                   "VALUES($1::date, $2, $3, $4, $5, $6, $7, $8) "
+                   "ON CONFLICT (date, install) DO UPDATE SET score = EXCLUDED.score, won = EXCLUDED.won, "
+                   "frames = EXCLUDED.frames, percent = EXCLUDED.percent, build = EXCLUDED.build, "
+                   "platform = EXCLUDED.platform, received = EXCLUDED.received WHERE EXCLUDED.score < daily.score");
+        c->prepare("daily_mine",
+                   "SELECT score, won, frames, percent, build, platform FROM daily WHERE date = $1::date AND install = $2");
+        c->prepare("daily_around",
+                   "SELECT COUNT(*) FILTER (WHERE score < $2), COUNT(*) FILTER (WHERE score > $2), COUNT(*) "
+                   "FROM daily WHERE date = $1::date");
+        c->prepare("daily_board",
+                   "SELECT install, score, won, frames, percent, build, platform FROM daily WHERE date = $1::date "
+                   "ORDER BY score, received, install LIMIT $2");
         return c;
     }
 

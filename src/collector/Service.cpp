@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "collector/Batch.h"
+#include "collector/Daily.h"
 #include "collector/Funnel.h"
 #include "collector/Log.h"
 
@@ -202,13 +204,15 @@ Service::Service(Store& store, ServiceConfig config)
     : store_(store),
       config_(std::move(config)),
       byInstall_(config_.installRate, config_.installBurst),
-      byAddress_(config_.addressRate, config_.addressBurst) {
+      byAddress_(config_.addressRate, config_.addressBurst),
+      dailyByInstall_(config_.dailyRate, config_.dailyBurst) {
     if (!config_.monotonicSeconds) config_.monotonicSeconds = SteadySeconds;
     if (!config_.unixMs) config_.unixMs = UnixMs;
     int threads = config_.threads < 1 ? 1 : config_.threads;
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // A body past the limit is answered 413 before it is read whole, let alone parsed.
-    server_.set_payload_max_length(kMaxBodyBytes);
+    // A body past the largest limit (a daily result's, with its replay) is answered 413 before it
+    // is read whole, let alone parsed; the events route holds its own smaller one.
+    server_.set_payload_max_length(kMaxDailyBodyBytes);
     server_.set_read_timeout(config_.timeoutSeconds, 0);
     server_.set_write_timeout(config_.timeoutSeconds, 0);
     server_.set_keep_alive_timeout(config_.timeoutSeconds);
@@ -221,7 +225,7 @@ Service::Service(Store& store, ServiceConfig config)
     });
     server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        const char* reason = res.status == 413 ? "body larger than 64 KiB"
+        const char* reason = res.status == 413 ? "body too large"
                              : res.status == 404 ? "not found"
                                                  : "bad request";
         Error(res, res.status, reason);
@@ -254,6 +258,15 @@ void Service::AddRoutes() {
         res.set_header("Access-Control-Allow-Headers", "Content-Type");
         res.set_header("Access-Control-Max-Age", "86400");
     });
+    server_.Post(R"(/v1/daily/([0-9]{4}-[0-9]{2}-[0-9]{2}))", bind(&Service::PostDaily));
+    server_.Options(R"(/v1/daily/([0-9]{4}-[0-9]{2}-[0-9]{2}))", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_header("Access-Control-Allow-Methods", "POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "86400");
+    });
+    server_.Get(R"(/v1/daily/([0-9]{4}-[0-9]{2}-[0-9]{2})/board)", bind(&Service::GetDailyBoard));
     server_.Get("/v1/funnel", bind(&Service::GetFunnel));
     server_.Get("/healthz", bind(&Service::GetHealth));
     server_.Get("/dashboard", bind(&Service::GetDashboard));
@@ -329,6 +342,122 @@ void Service::PostEvents(const httplib::Request& req, httplib::Response& res) {
     ++batches_;
     res.set_content(json{{"stored", r.stored}, {"duplicates", r.duplicates}}.dump() + "\n",
                     "application/json");
+}
+
+namespace {
+
+json BoardRow(const DailyEntry& e, std::int64_t rank) {
+    return json{{"rank", rank}, {"name", PlayerName(e.install)}, {"won", e.won}, {"frames", e.frames},
+                {"percent", e.percent}};
+}
+
+}  // namespace
+
+// A result is ranked only once the service's own re-play of its input ends the same way.
+void Service::PostDaily(const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Cache-Control", "no-store");
+    int retry = 0;
+    if (!byAddress_.Allow(req.remote_addr, config_.monotonicSeconds(), retry)) {
+        res.set_header("Retry-After", std::to_string(retry));
+        return Error(res, 429, "too many requests from this address");
+    }
+    if (req.body.size() > kMaxDailyBodyBytes) return Error(res, 413, "body larger than 1 MiB");
+    std::string type = req.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    if (type != "application/json" && type != "text/plain")
+        return Error(res, 400, "Content-Type must be application/json");
+    DailySubmission sub;
+    if (auto reason = ParseDailySubmission(req.matches[1], req.body, config_.unixMs(), sub))
+        return Error(res, 400, *reason);
+    if (!dailyByInstall_.Allow(sub.install, config_.monotonicSeconds(), retry)) {
+        res.set_header("Retry-After", std::to_string(retry));
+        return Error(res, 429, "too many results from this install");
+    }
+    if (!config_.replayer || !config_.replayer->Serves(sub.platform))
+        return Error(res, 503, "results of this platform cannot be re-played here");
+    auto pending = config_.replayer->Submit(ReplayJob{sub.date, sub.platform, std::move(sub.replay)});
+    if (!pending) {
+        res.set_header("Retry-After", "10");
+        return Error(res, 503, "busy re-playing: send it again later");
+    }
+    if (pending->wait_for(std::chrono::seconds(config_.replayWaitSeconds)) != std::future_status::ready) {
+        res.set_header("Retry-After", "30");
+        return Error(res, 503, "the re-play is taking long: send it again later");
+    }
+    const ReplayOutcome o = pending->get();
+    if (!o.ran) {
+        LogLine("daily: a " + sub.platform + " result of " + sub.date + " was not re-played: " + o.error);
+        return Error(res, 422, "the replay could not be re-played within the limits");
+    }
+    const bool same = o.decided && o.won == sub.won && o.frames == sub.frames &&
+                      (sub.won || std::fabs(o.percent - sub.percent) < 1e-3);
+    if (!same) return Error(res, 422, "the re-play does not end as the result says: not ranked");
+    DailyEntry entry;
+    entry.date = sub.date;
+    entry.install = sub.install;
+    entry.build = sub.build;
+    entry.platform = sub.platform;
+    entry.won = o.won;
+    entry.frames = o.frames;
+    entry.percent = o.won ? 100.0 : o.percent;
+    entry.score = DailyScore(entry.won, entry.frames, entry.percent);
+    bool kept = false;
+    DailyStanding st;
+    try {
+        kept = store_.KeepDailyBest(entry);
+        st = store_.Standing(sub.date, sub.install);
+    } catch (const StoreUnavailable& e) {
+        return StoreFailed(e, res);
+    }
+    StoreWorked();
+    const double beaten = st.players > 0 ? static_cast<double>(st.behind) / static_cast<double>(st.players) : 0.0;
+    res.set_content(json{{"ranked", true}, {"best", kept}, {"name", PlayerName(sub.install)}, {"rank", st.rank},
+                         {"players", st.players}, {"beaten", beaten}, {"won", st.entry.won},
+                         {"frames", st.entry.frames}, {"percent", st.entry.percent}}
+                            .dump() + "\n",
+                    "application/json");
+}
+
+// The day's top 100, and the caller's own row when it names its install.
+void Service::GetDailyBoard(const httplib::Request& req, httplib::Response& res) {
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_header("Cache-Control", "no-store");
+    int retry = 0;
+    if (!byAddress_.Allow(req.remote_addr, config_.monotonicSeconds(), retry)) {
+        res.set_header("Retry-After", std::to_string(retry));
+        return Error(res, 429, "too many requests from this address");
+    }
+    const std::string date = req.matches[1];
+    if (!DailyDay(date, config_.unixMs())) return Error(res, 400, "the date must be a day of the last 30, YYYY-MM-DD");
+    std::string install;
+    if (req.has_param("install")) {
+        install = req.get_param_value("install");
+        if (!IsInstallId(install)) return Error(res, 400, "install must be 32 lowercase hex digits");
+    }
+    std::vector<DailyEntry> top;
+    DailyStanding you;
+    try {
+        top = store_.Board(date, kBoardSize);
+        if (!install.empty()) you = store_.Standing(date, install);
+        else you.players = store_.Standing(date, std::string(32, '0')).players;
+    } catch (const StoreUnavailable& e) {
+        return StoreFailed(e, res);
+    }
+    StoreWorked();
+    json rows = json::array();
+    std::int64_t rank = 0;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        if (i == 0 || top[i].score != top[i - 1].score) rank = static_cast<std::int64_t>(i) + 1;
+        rows.push_back(BoardRow(top[i], rank));
+    }
+    json out{{"date", date}, {"players", you.players}, {"top", std::move(rows)}, {"you", nullptr}};
+    if (you.found) {
+        json me = BoardRow(you.entry, you.rank);
+        me["beaten"] = you.players > 0 ? static_cast<double>(you.behind) / static_cast<double>(you.players) : 0.0;
+        out["you"] = std::move(me);
+    }
+    res.set_content(out.dump() + "\n", "application/json");
 }
 
 bool Service::Authorized(const httplib::Request& req) const {

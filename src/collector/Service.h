@@ -10,6 +10,7 @@
 #include <string>
 
 #include "collector/RateLimiter.h"
+#include "collector/Replayer.h"
 #include "collector/Store.h"
 
 namespace gc::collector {
@@ -24,6 +25,11 @@ struct ServiceConfig {
     double addressRate = 50, addressBurst = 500;   // per client address (many phones share one)
     int threads = 16;
     int timeoutSeconds = 5;  // reading a request, writing an answer, an idle keep-alive
+    // Daily results: re-played here when set (else refused with 503), at most this often per
+    // install, each answer waiting at most this long for its re-play.
+    Replayer* replayer = nullptr;
+    double dailyRate = 0.2, dailyBurst = 5;
+    int replayWaitSeconds = 90;
     // Test clocks: monotonic seconds (rate limits) and the wall clock in Unix ms (clock skew).
     std::function<double()> monotonicSeconds;
     std::function<std::int64_t()> unixMs;
@@ -46,6 +52,8 @@ private:
     void GetFunnel(const httplib::Request& req, httplib::Response& res);
     void GetDashboard(const httplib::Request& req, httplib::Response& res);
     void GetHealth(const httplib::Request& req, httplib::Response& res);
+    void PostDaily(const httplib::Request& req, httplib::Response& res);
+    void GetDailyBoard(const httplib::Request& req, httplib::Response& res);
     void GetWebFile(const httplib::Request& req, httplib::Response& res);
     bool Authorized(const httplib::Request& req) const;
     void StoreFailed(const StoreUnavailable& e, httplib::Response& res);
@@ -54,7 +62,7 @@ private:
     Store& store_;
     ServiceConfig config_;
     httplib::Server server_;
-    RateLimiter byInstall_, byAddress_;
+    RateLimiter byInstall_, byAddress_, dailyByInstall_;
     int port_ = 0;
     int listenSocket_ = -1;
     std::atomic<bool> storeFailing_{false};

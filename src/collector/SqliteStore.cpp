@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 #include <string>
@@ -28,6 +29,19 @@ constexpr const char* kSchema[] = {
     " platform TEXT NOT NULL,"
     " PRIMARY KEY(install, seq)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
+    // Each install's best re-played result of each day.
+    "CREATE TABLE IF NOT EXISTS daily("
+    " date TEXT NOT NULL,"
+    " install TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " won INTEGER NOT NULL,"
+    " frames INTEGER NOT NULL,"
+    " percent REAL NOT NULL,"
+    " build TEXT NOT NULL,"
+    " platform TEXT NOT NULL,"
+    " received INTEGER NOT NULL,"
+    " PRIMARY KEY(date, install)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS daily_by_score ON daily(date, score, received)",
 };
 
 class Statement {
@@ -63,7 +77,20 @@ public:
         Prepare(writer_, begin_, "BEGIN IMMEDIATE");
         Prepare(writer_, commit_, "COMMIT");
         Prepare(writer_, rollback_, "ROLLBACK");
+        Prepare(writer_, keepDaily_,
+                "INSERT INTO daily(date, install, score, won, frames, percent, build, platform, received) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)) "
+                "ON CONFLICT(date, install) DO UPDATE SET score = excluded.score, won = excluded.won, "
+                "frames = excluded.frames, percent = excluded.percent, build = excluded.build, "
+                "platform = excluded.platform, received = excluded.received WHERE excluded.score < daily.score");
         Open(reader_, SQLITE_OPEN_READONLY);
+        Prepare(reader_, mine_,
+                "SELECT score, won, frames, percent, build, platform FROM daily WHERE date = ?1 AND install = ?2");
+        Prepare(reader_, around_,
+                "SELECT COALESCE(SUM(score < ?2), 0), COALESCE(SUM(score > ?2), 0), COUNT(*) FROM daily WHERE date = ?1");
+        Prepare(reader_, board_,
+                "SELECT install, score, won, frames, percent, build, platform FROM daily WHERE date = ?1 "
+                "ORDER BY score, received, install LIMIT ?2");
         Prepare(reader_, count_,
                 "SELECT level, COUNT(DISTINCT install),"
                 " COUNT(DISTINCT CASE WHEN status = 'start' THEN install END),"
@@ -124,6 +151,91 @@ public:
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) Fail(reader_, "reading the funnel");
+        return rows;
+    }
+
+    bool KeepDailyBest(const DailyEntry& e) override {
+        // The writer's connection is the leader's: wait for the group under way, lead alone.
+        {
+            std::unique_lock lock(queueMutex_);
+            groupDone_.wait(lock, [&] { return !leading_; });
+            leading_ = true;
+        }
+        struct Release {
+            SqliteStore* s;
+            ~Release() {
+                std::lock_guard lock(s->queueMutex_);
+                s->leading_ = false;
+                s->groupDone_.notify_all();
+            }
+        } release{this};
+        sqlite3_stmt* st = keepDaily_.get();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, e.date.data(), static_cast<int>(e.date.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, e.install.data(), static_cast<int>(e.install.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, e.score);
+        sqlite3_bind_int(st, 4, e.won ? 1 : 0);
+        sqlite3_bind_int(st, 5, e.frames);
+        sqlite3_bind_double(st, 6, e.percent);
+        sqlite3_bind_text(st, 7, e.build.data(), static_cast<int>(e.build.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 8, e.platform.data(), static_cast<int>(e.platform.size()), SQLITE_STATIC);
+        Step(keepDaily_, writer_);  // one statement: its own transaction
+        return sqlite3_changes(writer_.db_) > 0;
+    }
+
+    DailyStanding Standing(const std::string& date, const std::string& install) override {
+        std::lock_guard lock(readMutex_);
+        DailyStanding out;
+        // One read transaction: the counts and the row agree.
+        Exec(reader_, "BEGIN");
+        try {
+            sqlite3_stmt* st = mine_.get();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, date.data(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, install.data(), static_cast<int>(install.size()), SQLITE_TRANSIENT);
+            int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                out.found = true;
+                out.entry = Row(st, date, install, 0);
+            } else if (rc != SQLITE_DONE) {
+                sqlite3_reset(st);
+                Fail(reader_, "reading the board");
+            }
+            sqlite3_reset(st);
+            st = around_.get();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, date.data(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, out.found ? out.entry.score : INT64_MAX);
+            if (sqlite3_step(st) != SQLITE_ROW) {
+                sqlite3_reset(st);
+                Fail(reader_, "reading the board");
+            }
+            out.rank = sqlite3_column_int64(st, 0) + 1;
+            out.behind = sqlite3_column_int64(st, 1);
+            out.players = sqlite3_column_int64(st, 2);
+            sqlite3_reset(st);
+        } catch (...) {
+            sqlite3_exec(reader_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(reader_, "COMMIT");
+        return out;
+    }
+
+    std::vector<DailyEntry> Board(const std::string& date, int limit) override {
+        std::lock_guard lock(readMutex_);
+        sqlite3_stmt* st = board_.get();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, date.data(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, limit);
+        std::vector<DailyEntry> rows;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const std::string install = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            rows.push_back(Row(st, date, install, 1));
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) Fail(reader_, "reading the board");
         return rows;
     }
 
@@ -204,13 +316,27 @@ private:
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(c, "writing");
     }
 
+    // score, won, frames, percent, build, platform from column `at` on.
+    static DailyEntry Row(sqlite3_stmt* st, const std::string& date, const std::string& install, int at) {
+        DailyEntry e;
+        e.date = date;
+        e.install = install;
+        e.score = sqlite3_column_int64(st, at);
+        e.won = sqlite3_column_int(st, at + 1) != 0;
+        e.frames = sqlite3_column_int(st, at + 2);
+        e.percent = sqlite3_column_double(st, at + 3);
+        e.build = reinterpret_cast<const char*>(sqlite3_column_text(st, at + 4));
+        e.platform = reinterpret_cast<const char*>(sqlite3_column_text(st, at + 5));
+        return e;
+    }
+
     std::string path_;
     std::mutex queueMutex_, readMutex_;
     std::condition_variable groupDone_;
     std::vector<Pending*> queue_;
     bool leading_ = false;
     Connection writer_, reader_;
-    Statement insert_, begin_, commit_, rollback_, count_, ping_;
+    Statement insert_, begin_, commit_, rollback_, count_, ping_, keepDaily_, mine_, around_, board_;
 };
 
 }  // namespace

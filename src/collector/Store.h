@@ -47,6 +47,25 @@ struct TimeRange {
     std::string to;
 };
 
+// A daily result that re-played to what it claimed, every field checked.
+struct DailyEntry {
+    std::string date;  // YYYY-MM-DD
+    std::string install, build, platform;
+    bool won = false;
+    int frames = 0;
+    double percent = 0;
+    std::int64_t score = 0;  // DailyScore: lower ranks higher
+};
+
+// An install's place on a day's board.
+struct DailyStanding {
+    bool found = false;
+    DailyEntry entry;            // its best result of the day
+    std::int64_t rank = 0;       // 1 + the players with a better score (ties share a rank)
+    std::int64_t players = 0;    // everyone with a result that day
+    std::int64_t behind = 0;     // players with a worse score
+};
+
 // The store could not be reached or could not commit: the caller answers 503 and the client
 // sends again later; nothing of the batch is kept.
 class StoreUnavailable : public std::runtime_error {
@@ -60,6 +79,12 @@ public:
     // All of the batch in one transaction, or nothing (throws StoreUnavailable).
     virtual AppendResult Append(const Batch& batch) = 0;
     virtual std::vector<LevelCounts> CountByLevel(const TimeRange& range) = 0;
+    // Keeps the result as the install's best of its day if it is better than the one there
+    // (or the first); true when it was kept. One transaction.
+    virtual bool KeepDailyBest(const DailyEntry& entry) = 0;
+    virtual DailyStanding Standing(const std::string& date, const std::string& install) = 0;
+    // The day's best results in board order (score, then who got there first), at most `limit`.
+    virtual std::vector<DailyEntry> Board(const std::string& date, int limit) = 0;
     // A cheap round trip to the database; false when it is unavailable.
     virtual bool Ping() = 0;
     // What the logs may say about the store: never a password.

@@ -33,6 +33,19 @@ int main(int argc, char** argv) {
     app.add_option("--address-rate", config.addressRate, "requests a second per client address (0: no limit)")->check(CLI::NonNegativeNumber);
     app.add_option("--address-burst", config.addressBurst, "requests an address may send at once")->check(CLI::PositiveNumber);
     app.add_option("--timeout", config.timeoutSeconds, "seconds a slow client gets to send or take")->check(CLI::Range(1, 300));
+    ReplayerConfig replay;
+    app.add_option("--replayer", replay.game, "the desktop game, to re-play daily results made on the desktop")
+        ->check(CLI::ExistingFile);
+    app.add_option("--web-replayer", replay.webGame,
+                   "the browser build's gatecrash.js, to re-play results made in the browser (under node)")
+        ->check(CLI::ExistingFile);
+    replay.node = "node";
+    replay.nodeRunner = GATECRASH_NODE_RUNNER;
+    app.add_option("--node", replay.node, "node, for --web-replayer");
+    app.add_option("--replays", replay.workers, "re-plays at a time (default: one per core)")->check(CLI::Range(0, 256));
+    app.add_option("--replay-queue", replay.queue, "re-plays waiting beyond those running")->check(CLI::Range(0, 10000));
+    app.add_option("--replay-cpu", replay.cpuSeconds, "CPU seconds one re-play may take")->check(CLI::Range(1, 600));
+    app.add_option("--daily-rate", config.dailyRate, "daily results a second per install (0: no limit)")->check(CLI::NonNegativeNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -77,6 +90,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         LogLine(std::string("error: cannot open the store: ") + e.what());
         return 1;
+    }
+    std::unique_ptr<Replayer> replayer;
+    if (!replay.game.empty() || !replay.webGame.empty()) {
+        replayer = std::make_unique<Replayer>(replay);
+        config.replayer = replayer.get();
     }
     Service service(*store, config);
     if (!service.Bind()) {

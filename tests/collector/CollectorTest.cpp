@@ -55,6 +55,7 @@ void ResetPostgres() {
     pqxx::connection c(PostgresUrl());
     pqxx::nontransaction w(c);
     w.exec("DROP TABLE IF EXISTS events");
+    w.exec("DROP TABLE IF EXISTS daily");
 }
 
 std::string BackendUrl(const std::string& backend, const TempDir& dir) {

@@ -90,6 +90,46 @@ TEST_P(StoreTest, WhatWasCommittedIsThereAfterReopening) {
     EXPECT_TRUE(again->Ping());
 }
 
+TEST_P(StoreTest, ADaysBoardKeepsEachInstallsBestInOrderWithTiesSharingARank) {
+    auto entry = [](int install, bool won, int frames, double percent, const char* date = "2027-01-10") {
+        DailyEntry e;
+        e.date = date;
+        e.install = InstallId(install);
+        e.build = "0.1.0";
+        e.platform = "desktop";
+        e.won = won;
+        e.frames = frames;
+        e.percent = percent;
+        e.score = won ? frames : 1000000000 - static_cast<std::int64_t>(percent * 1000);
+        return e;
+    };
+    EXPECT_TRUE(store_->KeepDailyBest(entry(1, false, 300, 40)));
+    EXPECT_TRUE(store_->KeepDailyBest(entry(1, true, 900, 100)));    // a win beats the loss
+    EXPECT_FALSE(store_->KeepDailyBest(entry(1, true, 950, 100)));   // a slower win does not
+    EXPECT_TRUE(store_->KeepDailyBest(entry(2, true, 600, 100)));
+    EXPECT_TRUE(store_->KeepDailyBest(entry(3, true, 600, 100)));
+    EXPECT_TRUE(store_->KeepDailyBest(entry(4, false, 100, 66.7)));
+    EXPECT_TRUE(store_->KeepDailyBest(entry(5, true, 10, 100, "2027-01-09")));  // another day
+    const auto board = store_->Board("2027-01-10", 100);
+    ASSERT_EQ(board.size(), 4u);
+    EXPECT_EQ(board[0].install, InstallId(2));  // there first at the tie
+    EXPECT_EQ(board[1].install, InstallId(3));
+    EXPECT_EQ(board[2].install, InstallId(1));
+    EXPECT_EQ(board[2].frames, 900);
+    EXPECT_FALSE(board[3].won);
+    EXPECT_EQ(store_->Board("2027-01-10", 2).size(), 2u);
+    DailyStanding st = store_->Standing("2027-01-10", InstallId(3));
+    EXPECT_TRUE(st.found);
+    EXPECT_EQ(st.rank, 1);
+    EXPECT_EQ(st.players, 4);
+    EXPECT_EQ(st.behind, 2);
+    st = store_->Standing("2027-01-10", InstallId(4));
+    EXPECT_EQ(st.rank, 4);
+    EXPECT_EQ(st.behind, 0);
+    EXPECT_NEAR(st.entry.percent, 66.7, 1e-9);
+    EXPECT_FALSE(store_->Standing("2027-01-10", InstallId(9)).found);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, ::testing::Values("sqlite"));
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, ::testing::Values("postgres"));
 

@@ -1,0 +1,248 @@
+// Daily results on the collector: re-played by the real game before they are ranked, refused
+// when the re-play ends otherwise, and limited before any work.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <sstream>
+
+#include "CollectorTest.h"
+#include "collector/Daily.h"
+
+namespace gc::collector::test {
+namespace {
+
+constexpr const char* kDay = "2027-01-10";
+constexpr std::int64_t kNoonMs = 1799582400000;  // 2027-01-10T12:00:00Z
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The day's best try of a run of the game, as the daily store keeps it.
+struct Played {
+    std::string replay;
+    bool won = false;
+    int frames = 0;
+    double percent = 0;
+};
+
+Played PlayDaily(const TempDir& dir, const std::string& name, const std::string& how) {
+    const auto data = dir.path() / name;
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --daily " + kDay +
+                            " --today " + kDay + " --data-dir '" + data.string() + "' " + how + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto out = dir.path() / (name + ".txt");
+    const std::string q = "sqlite3 -separator ' ' '" + (data / "daily/settings.sqlite").string() +
+                          "' \"SELECT value FROM settings WHERE key IN ('daily.best.won', 'daily.best.frames', "
+                          "'daily.best.percent') ORDER BY key\" > '" + out.string() + "'";
+    EXPECT_EQ(std::system(q.c_str()), 0);
+    Played p;
+    std::istringstream fields(Slurp(out));
+    fields >> p.frames >> p.percent >> p.won;  // frames, percent, won: in key order
+    std::system(("sqlite3 '" + (data / "daily/settings.sqlite").string() +
+                 "' \"SELECT value FROM settings WHERE key = 'daily.best.replay'\" > '" + out.string() + "'")
+                    .c_str());
+    p.replay = Slurp(out);
+    if (!p.replay.empty() && p.replay.back() == '\n') p.replay.pop_back();  // the query's own line end
+    return p;
+}
+
+json Result(int install, const Played& p) {
+    return json{{"install", InstallId(install)}, {"build", "0.1.0"}, {"platform", "desktop"}, {"won", p.won},
+                {"frames", p.frames}, {"percent", p.percent}, {"replay", p.replay}};
+}
+
+struct DailyServer {
+    TempDir dir;
+    std::unique_ptr<Store> store = OpenBackend("sqlite", dir);
+    Replayer replayer;
+    LocalCollector collector;
+    explicit DailyServer(ReplayerConfig rc = {}, double dailyRate = 0)
+        : replayer([&] {
+              if (rc.game.empty()) rc.game = GATECRASH_BINARY;
+              if (!rc.workers) rc.workers = 2;
+              return rc;
+          }()),
+          collector(*store, [&] {
+              ServiceConfig c;
+              c.unixMs = [] { return kNoonMs; };
+              c.replayer = &replayer;
+              c.dailyRate = dailyRate;
+              return c;
+          }()) {}
+    httplib::Result Post(const json& body, const std::string& date = kDay) {
+        return collector.Client().Post("/v1/daily/" + date, body.dump(), "application/json");
+    }
+    json Board(int install = 0) {
+        auto res = collector.Client().Get("/v1/daily/" + std::string(kDay) + "/board" +
+                                          (install ? "?install=" + InstallId(install) : ""));
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? json::parse(res->body) : json();
+    }
+};
+
+// One bot's win and a hand-played loss, each re-played by the game: both ranked, in order.
+TEST(Daily, ResultsThatRePlayAsClaimedAreRankedWinsAboveLosses) {
+    DailyServer s;
+    const Played win = PlayDaily(s.dir, "bot", "--autoplay --autoplay-settle 0 --frames 700");
+    ASSERT_TRUE(win.won) << win.replay.substr(0, 80);
+    std::ofstream(s.dir.path() / "loss.txt") << "wait 30\ntap Canvas/gameReady/TapArea\nwait 600\n";
+    const Played loss = PlayDaily(s.dir, "idle", "--input '" + (s.dir.path() / "loss.txt").string() + "' --frames 700");
+    ASSERT_FALSE(loss.won);
+
+    auto res = s.Post(Result(2, loss));
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    json a = json::parse(res->body);
+    EXPECT_EQ(a["rank"], 1);
+    EXPECT_EQ(a["players"], 1);
+    res = s.Post(Result(1, win));
+    ASSERT_EQ(res->status, 200) << res->body;
+    a = json::parse(res->body);
+    EXPECT_EQ(a["ranked"], true);
+    EXPECT_EQ(a["rank"], 1);
+    EXPECT_EQ(a["players"], 2);
+    EXPECT_DOUBLE_EQ(a["beaten"].get<double>(), 0.5);
+    EXPECT_EQ(a["name"], PlayerName(InstallId(1)));
+    // The same result again keeps the best as it was.
+    res = s.Post(Result(1, win));
+    EXPECT_EQ(json::parse(res->body)["best"], false);
+
+    json board = s.Board(2);
+    ASSERT_EQ(board["top"].size(), 2u);
+    EXPECT_EQ(board["top"][0]["name"], PlayerName(InstallId(1)));
+    EXPECT_EQ(board["top"][0]["frames"], win.frames);
+    EXPECT_EQ(board["top"][1]["won"], false);
+    EXPECT_EQ(board["you"]["rank"], 2);
+    EXPECT_EQ(board["you"]["beaten"], 0.0);
+    EXPECT_EQ(s.Board()["you"], nullptr);
+}
+
+// A replay with one frame's input changed, or a claim better than the re-play: refused, unranked.
+TEST(Daily, TamperedResultsAreRefusedAndNotRanked) {
+    DailyServer s;
+    const Played win = PlayDaily(s.dir, "bot", "--autoplay --autoplay-settle 0 --frames 700");
+    ASSERT_TRUE(win.won);
+    Played faster = win;
+    faster.frames -= 1;
+    Played edited = win;
+    // The frame of the tap that starts the level, lifted: the level never starts.
+    const std::size_t tap = edited.replay.find("\n1 ");
+    ASSERT_NE(tap, std::string::npos);
+    edited.replay[tap + 1] = '0';
+    for (const Played& p : {faster, edited}) {
+        auto res = s.Post(Result(1, p));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 422) << res->body;
+    }
+    EXPECT_EQ(s.Board()["players"], 0);
+    EXPECT_EQ(s.Post(Result(1, win))->status, 200);  // the real one still counts
+}
+
+// Each refused before a re-play starts: the re-player here is a program that does not exist,
+// so a result that reached it would be answered 422, not 400 or 413.
+TEST(Daily, OversizedAndMalformedResultsAreRefusedBeforeAnyReplay) {
+    ReplayerConfig rc;
+    rc.game = "/nonexistent/gatecrash";
+    DailyServer s(rc);
+    const std::string seedOfDay = "seed=6422298383207934210";
+    const std::string good = "gatecrash-replay 2 " + seedOfDay + " width=540 height=960 frames=2\n0 0 0 0 -\n0 0 0 0 -";
+    Played p{good, false, 2, 0};
+    auto status = [&](const json& body, const std::string& date = kDay) {
+        auto res = s.Post(body, date);
+        return res ? res->status : -1;
+    };
+    EXPECT_EQ(status(Result(1, p)), 422);  // well formed: it reaches the re-player
+    struct Case {
+        const char* what;
+        std::string replay;
+        int expected;
+    } cases[] = {
+        {"a million frames", "gatecrash-replay 2 " + seedOfDay + " width=540 height=960 frames=1000000\n", 400},
+        {"another day's seed", "gatecrash-replay 2 seed=1 width=540 height=960 frames=2\n0 0 0 0 -\n0 0 0 0 -", 400},
+        {"format 1", "gatecrash-replay 1 " + seedOfDay + " width=540 height=960 frames=0\n", 400},
+        {"a malformed line", "gatecrash-replay 2 " + seedOfDay + " width=540 height=960 frames=2\n0 0 0 0 -\n0 x 0 0 -", 400},
+        {"fewer lines than said", "gatecrash-replay 2 " + seedOfDay + " width=540 height=960 frames=3\n0 0 0 0 -", 400},
+        {"over 1 MiB", good + std::string(1100 * 1024, ' '), 413},
+    };
+    for (const Case& c : cases) {
+        Played bad = p;
+        bad.replay = c.replay;
+        EXPECT_EQ(status(Result(1, bad)), c.expected) << c.what;
+    }
+    json extra = Result(1, p);
+    extra["name"] = "Me";
+    EXPECT_EQ(status(extra), 400) << "a free-text field";
+    EXPECT_EQ(status(Result(1, Played{good, false, 3, 0})), 400) << "frames beyond the replay";
+    EXPECT_EQ(status(Result(1, p), "2026-11-01"), 400) << "a day long past";
+    EXPECT_EQ(status(Result(1, p), "2027-01-12"), 400) << "a day not yet begun";
+    EXPECT_EQ(s.Board()["players"], 0);
+}
+
+// With one re-play at a time and one waiting, a flood is turned away at once; the service
+// answers meanwhile. The re-player here says on one pipe that it has started and waits on
+// another for the test to let it end.
+TEST(Daily, AFloodIsTurnedAwayAtOnceWhileTheServiceStaysResponsive) {
+    TempDir tools;
+    const auto started = tools.path() / "started", go = tools.path() / "go";
+    ASSERT_EQ(mkfifo(started.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    const auto fake = tools.path() / "slow-game";
+    std::ofstream(fake) << "#!/bin/sh\ncat >/dev/null\necho started > '" << started.string() << "'\nread x < '"
+                        << go.string() << "'\necho '{\"decided\":false}'\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    ReplayerConfig rc;
+    rc.game = fake.string();
+    rc.workers = 1;
+    rc.queue = 1;
+    DailyServer s(rc);
+    const std::string good = "gatecrash-replay 2 seed=6422298383207934210 width=540 height=960 frames=1\n0 0 0 0 -";
+    std::mutex m;
+    std::condition_variable answered;
+    int busy = 0;
+    auto post = [&](int install) {
+        return std::async(std::launch::async, [&, install] {
+            auto res = s.Post(Result(install, Played{good, false, 1, 0}));
+            const int status = res ? res->status : -1;
+            std::lock_guard lock(m);
+            if (status == 503) ++busy;
+            answered.notify_all();
+            return status;
+        });
+    };
+    auto waitStarted = [&] {
+        std::ifstream in(started);
+        std::string line;
+        std::getline(in, line);
+    };
+    std::vector<std::future<int>> posts;
+    posts.push_back(post(1));
+    waitStarted();  // the one re-play is running
+    for (int i = 2; i <= 8; ++i) posts.push_back(post(i));
+    // Of the seven more, one waits in the queue; six come back busy at once.
+    {
+        std::unique_lock lock(m);
+        answered.wait_for(lock, std::chrono::seconds(30), [&] { return busy >= 6; });
+    }
+    EXPECT_EQ(busy, 6);
+    EXPECT_EQ(s.collector.Client().Get("/healthz")->status, 200);
+    EXPECT_EQ(s.Board()["players"], 0);
+    std::ofstream(go) << "go\n";
+    waitStarted();
+    std::ofstream(go) << "go\n";
+    int refused = 0;
+    for (auto& f : posts) refused += f.get() == 422;
+    EXPECT_EQ(refused, 2);  // not decided: nothing ranked
+}
+
+}  // namespace
+}  // namespace gc::collector::test

@@ -63,9 +63,17 @@ void FeelDirector::OnLateFrame() {
     if (homeKnown_ && AppSettings::ReduceMotion())
         if (gc::GameObject* r = rig.Get()) r->transform().SetPosition(rigHome_);
 
+    gc::AudioSystem* audio = gc::Engine::Current().Service<gc::AudioSystem>();
     PlayerManager* pm = PlayerManager::instance.Get();
     UIManager* ui = UIManager::instance.Get();
-    if (!pm || !ui) return;
+    if (!pm || !ui) {  // the intro: the menu music, which goes on into the start screen
+        if (audio) {
+            audio->music().SetTrack(menuMusic);
+            audio->music().SetPaused(false);
+            audio->music().SetDucked(false);
+        }
+        return;
+    }
     const bool running = pm->isStart && !pm->final && !Shown(ui->winPanel) && !Shown(ui->failPanel);
     if (running && !running_)
         if (gc::AudioSource* s = startSound.Get()) s->Play();
@@ -74,8 +82,8 @@ void FeelDirector::OnLateFrame() {
     const bool loud = Shown(winSound) || Shown(failSound);
     loudFor_ = loud && loud_ ? loudFor_ + gc::Time::unscaledDeltaTime() : 0;
     loud_ = loud;
-    if (gc::AudioSystem* a = gc::Engine::Current().Service<gc::AudioSystem>()) {
-        gc::MusicPlayer& music = a->music();
+    if (audio) {
+        gc::MusicPlayer& music = audio->music();
         music.SetTrack(running ? playMusic : menuMusic);
         music.SetPaused(ui->flag1);
         music.SetDucked(loud && loudFor_ < duckSeconds);

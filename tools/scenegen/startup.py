@@ -50,6 +50,8 @@ def scene():
         # A tap or a key skips the clip and goes straight to the loader.
         obj("IntroSkip", comps=[comp("IntroSkip", intro="IntroVideo", loader="Canvas/LoadingScreen")]),
         obj("Services", comps=[comp("DontDestroy", dontDestroyObjects=["Services"])]),
+        # The menu music from the first frame, under the clip (which has no sound of its own).
+        obj("Feel", comps=[comp("FeelDirector")]),
     ]
     write("scenes/startup.json", {"objects": objs})
 

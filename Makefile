@@ -47,11 +47,12 @@ web:
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS) >/dev/null
 	@$(WEB_CMAKE) cmake --build build/web-obj -j $(JOBS) --target web_page
 
-# Serves build/web on this machine only; HOST=0.0.0.0 offers it to the local network.
+# Serves build/web on this machine only, its files precompressed and with cache headers
+# (docs/WEB_SERVING.md); HOST=0.0.0.0 offers it to the local network.
 HOST ?= 127.0.0.1
 web-play: web
 	@echo "Gatecrash: http://$(HOST):$(PORT)/  (Ctrl-C stops)"
-	@cd build/web && python3 -m http.server $(PORT) --bind $(HOST)
+	@scripts/web/serve build/web --port $(PORT) --bind $(HOST)
 
 # The collector on SQLite in serve/ with the browser build at / (SERVE_PORT=8787, HOST as above);
 # it prints the game's and the dashboard's addresses, the dashboard's with a fresh read token.

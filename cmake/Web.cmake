@@ -33,9 +33,19 @@ target_link_libraries(gatecrash_deps INTERFACE
   "${D}/lib/libLinearMath.a" "${D}/lib/libsqlite3.a" idbfs.js nodefs.js)
 add_library(gatecrash_cli INTERFACE)
 
-# Assets are packed at /assets, the font next to them.
+# Assets are packed at /assets, the font next to them. The page's data file gets the font cut
+# down to the glyphs the game draws (scripts/web/subset-font, Debian's fonttools: 709 kB -> about
+# 30 kB) and no sandbox scenes, which no player opens; the test programs keep the whole font and
+# every scene.
 set(GATECRASH_ASSET_DIR "/assets")
 set(WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+set(WEB_FONT_SUBSET "${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf")
+file(GLOB_RECURSE WEB_ASSET_JSON CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*.json")
+add_custom_command(OUTPUT "${WEB_FONT_SUBSET}"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/web/subset-font" "${WEB_FONT}" "${CMAKE_SOURCE_DIR}/assets" "${WEB_FONT_SUBSET}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web/subset-font" ${WEB_ASSET_JSON}
+  COMMENT "The font cut down to the game's glyphs")
+add_custom_target(web_font DEPENDS "${WEB_FONT_SUBSET}")
 # Without these SDL's audio throws "autoResumeAudioContext is not defined". In a file: the
 # names start with "$", which the build's shell would expand.
 set(LIBRARY_FUNCS "${CMAKE_BINARY_DIR}/library-funcs.json")
@@ -43,12 +53,14 @@ file(WRITE "${LIBRARY_FUNCS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 # SHELL: keeps CMake from merging the repeated option names.
 set(WEB_FILES "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}" "SHELL:--exclude-file *.md")
+set(WEB_PAGE_FILES "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${WEB_FONT_SUBSET}@/assets/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--exclude-file *.md" "SHELL:--exclude-file *-sandbox.json")
 set(WEB_LINK_FLAGS
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5MB
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${LIBRARY_FUNCS}"
   -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=ccall,FS,callMain
-  "-sEXPORTED_FUNCTIONS=_main,_gc_web_state,_gc_web_set_hidden,_gc_web_resize,_gc_web_page_leaving"
-  ${WEB_FILES})
+  "-sEXPORTED_FUNCTIONS=_main,_gc_web_state,_gc_web_set_hidden,_gc_web_resize,_gc_web_page_leaving")
 
 # The engine and game tests that need neither a fork, a window nor the sqlite3 tool.
 add_library(GTest::gtest STATIC IMPORTED)
@@ -64,7 +76,9 @@ set(GATECRASH_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page
 # The game as gatecrash.js + gatecrash.wasm + gatecrash.data, with the page around it.
 function(gatecrash_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${GATECRASH_WEB_OUT}")
-  target_link_options(${target} PRIVATE ${WEB_LINK_FLAGS})
+  target_link_options(${target} PRIVATE ${WEB_LINK_FLAGS} ${WEB_PAGE_FILES})
+  add_dependencies(${target} web_font)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${WEB_FONT_SUBSET}")
   # Every build: the page's own files may change without a new link.
   add_custom_target(web_page ALL
     COMMAND "${CMAKE_SOURCE_DIR}/scripts/web/assemble" "${GATECRASH_WEB_OUT}"

@@ -262,7 +262,7 @@ void App::State::ShowWindow() {
     bool known = static_cast<bool>(remembered >> place.x >> place.y >> place.width >> place.height);
     if (opt.sizeGiven || !opt.recordVideo.empty()) known = false;
     window.Show(known ? &place : nullptr);
-    runtime.Resize(window.width(), window.height());
+    runtime.Resize(window.width(), window.height(), window.insetX(), window.insetY());
     if (!opt.mute) runtime.OpenSound();
     Haptics::SetOutputEnabled(true);
     desktop = std::make_unique<Desktop>(engine, runtime);
@@ -515,7 +515,7 @@ bool App::Frame() {
         // Away (unfocused, minimised): nothing of the game advances; wait for the window's
         // events instead of spinning.
         if (!s.window.Pump(s.desktop->away() ? 100 : 0)) return false;
-        if (s.window.resized()) s.runtime.Resize(s.window.width(), s.window.height());
+        if (s.window.resized()) s.runtime.Resize(s.window.width(), s.window.height(), s.window.insetX(), s.window.insetY());
         Window::Keys keys = s.window.TakeKeys();
         if (keys.mute) s.desktop->ToggleMute();
         s.desktop->SetAway(s.window.away());

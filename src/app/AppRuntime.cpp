@@ -274,8 +274,8 @@ int AppRuntime::StateChangesLastFrame() const {
     return m.renderer && m.draw.enabled ? m.renderer->Stats().stateChanges : -1;
 }
 
-void AppRuntime::Resize(int width, int height) {
-    const Letterbox box = FitPortrait(width, height);
+void AppRuntime::Resize(int width, int height, int insetX, int insetY) {
+    const Letterbox box = FitPortrait(width, height, insetX, insetY);
     if (impl_->renderer) {
         impl_->renderer->Resize(box.width, box.height);
         impl_->renderer->SetOutputSize(width, height);

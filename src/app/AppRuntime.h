@@ -60,7 +60,7 @@ public:
     // Milliseconds the last frame spent in the renderer's Draw (0 when it was not drawn).
     double DrawMsLastFrame() const;
     int StateChangesLastFrame() const;
-    void Resize(int width, int height);
+    void Resize(int width, int height, int insetX = 0, int insetY = 0);
     bool SaveScreenshot(const std::string& path, std::string* err);
     // The picture of the last drawn frame, RGBA, top row first.
     bool ReadPicture(std::vector<uint8_t>& rgba, int& w, int& h);

@@ -13,6 +13,7 @@
 #include "platform/data/ObjectPath.h"
 #include "platform/data/StateDump.h"
 #include "platform/store/StoredSettings.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 
 namespace gc {
@@ -48,8 +49,11 @@ void Step(void*) {
 
 // Answers a query such as {"stored":["Coin"], "active":["Canvas/gameReady"],
 // "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]], "memory":true,
-// "locate":["Canvas/gameReady/TapArea"]} (a UI element's centre in pixels, origin bottom-left).
-nlohmann::json Query(Engine& engine, const nlohmann::json& q) {
+// "locate":["Canvas/gameReady/TapArea"]} (a UI element's centre in pixels, origin bottom-left),
+// "positions":["Player"] (an object's world position), "buttons":true (every button that takes a
+// press now: its path and [x, y, width, height]).
+// "picture" is where the picture lies in the canvas: [x, y, width, height], origin bottom-left.
+nlohmann::json Query(Engine& engine, const Letterbox& box, const nlohmann::json& q) {
     nlohmann::json out;
     out["frame"] = engine.time().frameCount;
     out["scene"] = engine.activeSceneIndex();
@@ -90,8 +94,28 @@ nlohmann::json Query(Engine& engine, const nlohmann::json& q) {
         const MemoryUse m = SampleMemoryUse();
         out["memory"] = {{"heapMb", m.heapMb}, {"wasmMb", m.ownRssMb}};
     }
+    for (const auto& path : q.value("positions", nlohmann::json::array())) {
+        nlohmann::json at;
+        if (GameObject* o = FindByPath(roots, path.get<std::string>())) {
+            const Vec3 p = o->transform().position();
+            at = {p.x, p.y, p.z};
+        }
+        out["positions"][path.get<std::string>()] = at;
+    }
+    if (q.value("buttons", false)) {
+        out["buttons"] = nlohmann::json::object();
+        std::vector<UiButton*> buttons;
+        for (GameObject* r : roots) r->GetComponentsInChildren<UiButton>(buttons);
+        for (UiButton* b : buttons) {
+            auto* r = b->gameObject()->GetComponent<UiRect>();
+            if (!b->isActiveAndEnabled() || !b->interactable || !r) continue;
+            const Rect s = r->ScreenRect();
+            out["buttons"][IndexedPath(*b->gameObject(), roots)] = {s.x, s.y, s.width, s.height};
+        }
+    }
     out["width"] = engine.input().screenWidth;
     out["height"] = engine.input().screenHeight;
+    out["picture"] = {box.x, box.y, box.width, box.height};
     return out;
 }
 
@@ -121,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* gc_web_state(const char* query) {
     if (!gc::running) return "{}";
     nlohmann::json q = nlohmann::json::parse(query, nullptr, false);
     if (q.is_discarded() || !q.is_object()) q = nlohmann::json::object();
-    answer = gc::Query(gc::running->engine(), q).dump();
+    answer = gc::Query(gc::running->engine(), gc::running->window().letterbox(), q).dump();
     return answer.c_str();
 }
 
@@ -137,7 +161,10 @@ EMSCRIPTEN_KEEPALIVE void gc_web_page_leaving() {
     if (gc::running) gc::running->PageLeaving();
 }
 
-EMSCRIPTEN_KEEPALIVE void gc_web_resize(int width, int height) {
-    if (gc::running) gc::running->window().Resize(width, height);
+// The canvas's pixel size and the safe-area insets the picture keeps clear of, in pixels.
+EMSCRIPTEN_KEEPALIVE void gc_web_resize(int width, int height, int insetX, int insetY) {
+    if (!gc::running) return;
+    gc::running->window().SetInsets(insetX, insetY);
+    gc::running->window().Resize(width, height);
 }
 }

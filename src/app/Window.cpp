@@ -99,7 +99,7 @@ void Window::Close() {
 
 void Window::Measure() {
     SDL_GL_GetDrawableSize(window_, &w_, &h_);
-    box_ = FitPortrait(w_, h_);
+    box_ = FitPortrait(w_, h_, insetX_, insetY_);
 }
 
 void Window::RememberPlace() {
@@ -223,13 +223,22 @@ void Window::Resize(int width, int height) {
     if (window_) SDL_SetWindowSize(window_, width, height);
 }
 
+void Window::SetInsets(int x, int y) {
+    if (x == insetX_ && y == insetY_) return;
+    insetX_ = x;
+    insetY_ = y;
+    if (!window_) return;
+    Measure();
+    resized_ = true;
+}
+
 void Window::Sample(long long, RawInput& raw) {
     // A tap whose down and up both came within one frame still counts as held for that frame,
     // and as released in the next.
     const bool held = held_ || pressed_;
     pressed_ = false;
     raw.pointerHeld = held;
-    raw.pointerPosition = box_.ToPicture(pos_);
+    raw.pointerPosition = box_.ClampToPicture(pos_);
     raw.fire1 = held || space_;
     raw.keyDown = keyDown_;
     keyDown_ = false;

@@ -46,6 +46,11 @@ public:
     void Swap();
     // A new pixel size from outside (the page); the next Pump reports it as a resize.
     void Resize(int width, int height);
+    // Keeps the picture this many pixels from the sides / the top and bottom (the page's
+    // safe-area insets); reported as a resize.
+    void SetInsets(int x, int y);
+    int insetX() const { return insetX_; }
+    int insetY() const { return insetY_; }
     void Sample(long long frame, RawInput& raw) override;
     int width() const { return w_; }
     int height() const { return h_; }
@@ -76,6 +81,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int w_ = 0, h_ = 0;
+    int insetX_ = 0, insetY_ = 0;
     Letterbox box_;
     WindowPlace place_;
     bool resized_ = false;

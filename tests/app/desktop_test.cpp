@@ -23,7 +23,7 @@ public:
     explicit WindowPointer(Letterbox box) : box_(box) {}
     void Sample(long long, RawInput& raw) override {
         raw.pointerHeld = held;
-        raw.pointerPosition = box_.ToPicture(at);
+        raw.pointerPosition = box_.ClampToPicture(at);
         raw.fire1 = held;
         raw.screenWidth = box_.width;
         raw.screenHeight = box_.height;
@@ -124,6 +124,49 @@ TEST(Letterbox, PressesAndSteeringGoThroughTheLetterboxInEveryShape) {
         if (s.width == 540) steeredOnPortrait = x;
         else EXPECT_NEAR(x, steeredOnPortrait, 1e-3);
     }
+}
+
+// On a 20:9 phone the bars above and below the picture are where the thumb rests: a press there
+// is a press on the picture's nearest edge, so a tap low down starts the level and a drag that
+// starts on a bar steers.
+TEST(Letterbox, OnATallPhoneAPressOnABarLandsOnThePicturesEdge) {
+    Game g(1080, 2400, "", 1);
+    ASSERT_GT(g.box.y, 100) << "bars above and below";
+    g.Frames(120);  // level 1's loading overlay
+    ASSERT_TRUE(g.Shown("Canvas/gameReady"));
+    g.pointer.at = {540, 30};  // on the bottom bar
+    g.pointer.held = true;
+    g.Frames(1);
+    g.pointer.held = false;
+    g.Frames(1);
+    ASSERT_TRUE(g.pm().isStart) << "a tap on the bar below the picture starts the level";
+
+    const float x0 = g.engine.FindObject("Player")->transform().position().x;
+    g.pointer.at = {g.box.x + g.box.width * 0.6f, 10};
+    g.pointer.held = true;
+    g.Frames(2);
+    for (int i = 1; i <= 10; ++i) {
+        g.pointer.at.x = g.box.x + g.box.width * (0.6f - 0.02f * i);
+        g.Frames(1);
+    }
+    g.pointer.held = false;
+    g.Frames(2);
+    EXPECT_LT(g.engine.FindObject("Player")->transform().position().x, x0 - 0.5) << "the drag on the bar steered";
+}
+
+TEST(Letterbox, SafeAreaInsetsKeepThePictureClearAndCentred) {
+    // A 9:16 phone with a 60 px notch inset: the picture shrinks to stay clear of it.
+    const Letterbox b = FitPortrait(1080, 1920, 0, 60);
+    EXPECT_EQ(b.height, 1800);
+    EXPECT_EQ(b.y, 60);
+    EXPECT_LE(std::abs((1080 - b.width) - 2 * b.x), 1);
+    EXPECT_EQ(b.ClampToPicture({-5, 5}).x, 0);
+    EXPECT_EQ(b.ClampToPicture({-5, 5}).y, 0);
+    EXPECT_EQ(b.ClampToPicture({2000, 3000}).y, static_cast<float>(b.height - 1));
+    // Insets narrower than the bars change nothing.
+    const Letterbox tall = FitPortrait(1080, 2400, 0, 60), plain = FitPortrait(1080, 2400);
+    EXPECT_EQ(tall.width, plain.width);
+    EXPECT_EQ(tall.y, plain.y);
 }
 
 // Stepping away runs no frames (the app's loop asks away()) and stops the sound; coming back

@@ -294,15 +294,15 @@ REWARD_SCALE = [0, 2, 4, 5, 7, 9, 11, 12]  # the reward coins pop up a major sca
 def ui():
     p = "Canvas"
     in_game = obj("inGame", kids=[
-        obj("TopBar", comps=[rect((0, 1), (1, 1), (0, -100), (-60, 150)), image("#1e2a4acc", cornerRadius=60)], kids=[
-            ui_button("Pause", "II", "StopPause", (110, 110), (80, 0), "#ff7043", amin=(0, 0.5), font=54),
-            coin_icon("CoinIcon", 90, (230, 0), amin=(0, 0.5)),
-            obj("gemText", comps=[rect((0, 0.5), (0, 0.5), (300, 0), (300, 100), pivot=(0, 0.5)),
+        obj("TopBar", comps=[rect((0, 1), (1, 1), (0, -105), (-60, 170)), image("#1e2a4acc", cornerRadius=70)], kids=[
+            ui_button("Pause", "II", "StopPause", (140, 140), (95, 0), "#ff7043", amin=(0, 0.5), font=60),
+            coin_icon("CoinIcon", 90, (250, 0), amin=(0, 0.5)),
+            obj("gemText", comps=[rect((0, 0.5), (0, 0.5), (320, 0), (300, 100), pivot=(0, 0.5)),
                                   text("0", 64, alignment="Left", shadow=True)]),
-            obj("Sound", comps=[rect((1, 0.5), (1, 0.5), (-80, 0), (110, 110)), image("#26a69a", cornerRadius=40),
+            obj("Sound", comps=[rect((1, 0.5), (1, 0.5), (-95, 0), (140, 140)), image("#26a69a", cornerRadius=48),
                                 button(p, "Sound"), tap_sound()], kids=[
-                obj("soundOn", comps=[stretch(), text("ON", 40, shadow=True)]),
-                obj("soundOff", active=False, comps=[stretch(), image("#78909c", cornerRadius=40, outlineColor="#ef5350", outlineWidth=8,
+                obj("soundOn", comps=[stretch(), text("ON", 46, shadow=True)]),
+                obj("soundOff", active=False, comps=[stretch(), image("#78909c", cornerRadius=48, outlineColor="#ef5350", outlineWidth=8,
                                                                      raycastTarget=False)],
                     kids=[obj("Text", comps=[stretch(), text("OFF", 36, "#263238")])])])]),
         obj("LevelBar", comps=[rect((0.5, 1), (0.5, 1), (0, -250), (760, 110))], kids=[
@@ -320,7 +320,9 @@ def ui():
     ])
     daily_open, daily_bar, daily = daily_card()
     game_ready = obj("gameReady", kids=[
-        obj("TapArea", comps=[rect((0, 0), (1, 1), (0, 150), (0, -600)), image("#00000000"), comp("inputData")]),
+        # The start area reaches the bottom edge, where the thumb rests (a press on the bar below
+        # the picture lands on that edge); the HUD keeps the top.
+        obj("TapArea", comps=[rect((0, 0), (1, 1), (0, -165), (0, -330)), image("#00000000"), comp("inputData")]),
         obj("Plate", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 385), (880, 250)), image("#1e2a4ab3", cornerRadius=60, raycastTarget=False)]),
         obj("Hint", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 425), (860, 120)), text("TAP TO START", 84, "#ffca28", shadow=True)]),
         obj("Sub", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 325), (860, 80)), text("then hold to fire and drag to steer", 42, "#ffffff")]),
@@ -332,12 +334,12 @@ def ui():
     increments = obj("increments", comps=[rect((0.5, 0), (0.5, 0), (0, 330 - 854), (1040, 460))], kids=[
         obj("Backdrop", comps=[stretch(), image("#1e2a4acc", cornerRadius=50)]),
         upgrade_card(0, "Armor", "Armor"), upgrade_card(1, "Power", "Power"), upgrade_card(2, "Stamina", "Stamina"),
-        ui_button("Ready", "READY", "GameReady", (360, 120), (0, 310), "#43a047", font=60)])
+        ui_button("Ready", "READY", "GameReady", (380, 140), (0, 310), "#43a047", font=64)])
     update = obj("updateObject", active=False, comps=[stretch(), image("#00000088")], kids=[
         card("Window", (800, 520), kids=[
             obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -90), (700, 100)), text("UPGRADES", 64, NAVY)]),
             obj("Body", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 10), (700, 160)), text("Spend coins between levels", 44, "#546e7a")]),
-            ui_button("Close", "CLOSE", "upgradeKapa", (320, 110), (0, -170), "#ef5350", font=52)])])
+            ui_button("Close", "CLOSE", "upgradeKapa", (340, 140), (0, -170), "#ef5350", font=56)])])
     paused = obj("levelPaused", active=False, comps=[stretch(), image("#0b1630b3")], kids=[
         card("Card", (760, 720), kids=[
             obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -120), (700, 140)), text("PAUSED", 96, NAVY)]),

@@ -1,16 +1,20 @@
-// The page around the game: sizing the portrait canvas, the loading bar, options from the URL,
-// stored progress on IndexedDB, hidden-tab pause, full screen, and the offline cache.
+// The page around the game: sizing the canvas, the loading screen, options from the URL,
+// stored progress on IndexedDB, hidden-tab pause, the landscape card, full screen, and the
+// offline cache.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
-  const bar = document.querySelector('#loading div');
+  const loading = document.getElementById('loading');
+  const bar = document.querySelector('#bar div');
+  const loaded = document.getElementById('loaded');
   const message = document.getElementById('message');
   const fullscreen = document.getElementById('fullscreen');
+  const turn = document.getElementById('turn');
   const query = new URLSearchParams(location.search);
   const DATA = '/data';
 
   function show(text) {
-    document.getElementById('loading').style.display = 'none';
+    loading.style.display = 'none';
     message.textContent = text;
     message.style.display = 'block';
   }
@@ -21,17 +25,21 @@
     return;
   }
 
-  // A 9:16 portrait area, letterboxed on a wide screen. Pixels at the device's pixel ratio, capped
-  // (2 by default, ?dpr= to change) so a 3x phone screen does not draw nine times the pixels.
+  // The canvas fills the screen; the game draws its 9:16 picture inside it, clear of the
+  // safe-area insets (a notch, rounded corners), and fills the bars from the picture's edges.
+  // Pixels at the device's pixel ratio, capped (2 by default, ?dpr= to change) so a 3x phone
+  // screen does not draw nine times the pixels.
   const dprCap = Math.max(0.25, Number(query.get('dpr')) || 2);
+  const insetProbe = document.getElementById('insets');
   function layout() {
-    const vw = window.innerWidth, vh = window.innerHeight;
-    let h = vh, w = Math.round(vh * 9 / 16);
-    if (w > vw) { w = vw; h = Math.round(vw * 16 / 9); }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
     const ratio = Math.min(window.devicePixelRatio || 1, dprCap);
-    return [Math.max(1, Math.round(w * ratio)), Math.max(1, Math.round(h * ratio))];
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const cs = getComputedStyle(insetProbe);
+    const px = (v) => parseFloat(v) || 0;
+    const ix = Math.max(px(cs.paddingLeft), px(cs.paddingRight));
+    const iy = Math.max(px(cs.paddingTop), px(cs.paddingBottom));
+    return [Math.max(2, Math.round(vw * ratio)), Math.max(2, Math.round(vh * ratio)),
+      Math.round(ix * ratio), Math.round(iy * ratio)];
   }
   let size = layout();
 
@@ -182,15 +190,30 @@
     if (audio) (on ? audio.suspend() : audio.resume()).catch(() => {});
     if (on) saveIfBehind();
   }
-  document.addEventListener('visibilitychange', () => setHidden(document.visibilityState === 'hidden'));
+  document.addEventListener('visibilitychange', () => setHidden(turned || document.visibilityState === 'hidden'));
   window.addEventListener('pagehide', saveIfBehind);
 
-  window.addEventListener('resize', () => {
+  // A phone held sideways shows a card over the paused game until it is turned back (a
+  // desktop window of any shape just plays, letterboxed).
+  const coarse = window.matchMedia('(pointer: coarse)');
+  let turned = false;
+  function checkTurn() {
+    const on = coarse.matches && window.innerWidth > window.innerHeight;
+    if (on === turned) return;
+    turned = on;
+    turn.classList.toggle('shown', on);
+    setHidden(on || document.visibilityState === 'hidden');
+  }
+
+  function resized() {
     const next = layout();
-    if (next[0] === size[0] && next[1] === size[1]) return;
+    checkTurn();
+    if (next.every((v, i) => v === size[i])) return;
     size = next;
-    if (Module._gc_web_resize) Module._gc_web_resize(size[0], size[1]);
-  });
+    if (Module._gc_web_resize) Module._gc_web_resize(size[0], size[1], size[2], size[3]);
+  }
+  window.addEventListener('resize', resized);
+  window.addEventListener('orientationchange', resized);
 
   fullscreen.addEventListener('click', () => {
     const root = document.documentElement;
@@ -219,15 +242,13 @@
     preRun: [mountStore],
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
-    },
+    // The downloads were counted here (fetchCounted); the runtime takes them as they are.
+    getPreloadedPackage: () => downloads.data,
     gcFrameDone: (frame, times) => {
       if (bench) benchFrame(frame, times);
       if (frame === 1) {
         firstFrameMs = performance.now();
-        document.getElementById('loading').style.display = 'none';
+        loading.style.display = 'none';
         if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreen.style.display = 'block';
         canvas.focus();
       }
@@ -258,10 +279,59 @@
     bench: () => bench && bench.result,
   };
 
-  const script = document.createElement('script');
-  script.src = 'gatecrash.js';
-  script.onerror = () => show('Gatecrash could not be loaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // The whole first download counted on the loading screen: the script, the wasm and the data
+  // file are fetched here, byte by byte, and handed to the runtime (Module.wasmBinary,
+  // getPreloadedPackage), so the bar follows all of it, not the data file alone.
+  const SIZES = {}; // @SIZES@
+  const got = {};
+  const downloads = {};
+  const MB = (n) => (n / 1e6).toFixed(1);
+  function progress() {
+    const names = Object.keys(SIZES);
+    const total = names.reduce((t, k) => t + SIZES[k], 0);
+    const done = names.reduce((t, k) => t + Math.min(got[k] || 0, SIZES[k]), 0);
+    if (!total) return;
+    const pct = Math.min(100, 100 * done / total);
+    bar.style.width = pct.toFixed(1) + '%';
+    loading.setAttribute('aria-valuenow', String(Math.round(pct)));
+    loaded.textContent = done < total ? MB(done) + ' of ' + MB(total) + ' MB' : 'starting…';
+  }
+  async function fetchCounted(name) {
+    const r = await fetch(name);
+    if (!r.ok) throw new Error(name + ': ' + r.status);
+    if (!r.body) {
+      const b = await r.arrayBuffer();
+      got[name] = b.byteLength;
+      progress();
+      return b;
+    }
+    const reader = r.body.getReader();
+    const chunks = [];
+    let n = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      n += value.length;
+      got[name] = n;
+      progress();
+    }
+    const all = new Uint8Array(n);
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    return all.buffer;
+  }
+  progress();
+  Promise.all(['gatecrash.js', 'gatecrash.wasm', 'gatecrash.data'].map(fetchCounted)).then(([js, wasm, data]) => {
+    Module.wasmBinary = wasm;
+    downloads.data = data;
+    const script = document.createElement('script');
+    script.textContent = new TextDecoder().decode(js) + '\n//# sourceURL=gatecrash.js';
+    document.body.appendChild(script);
+  }).catch((e) => {
+    console.warn('download failed: ' + e);
+    show('Gatecrash could not be loaded. Check the connection and reload.');
+  });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache unavailable: ' + e));

@@ -2,7 +2,7 @@
 // network after the first visit, and a new build replaces the old one on the next visit.
 const CACHE = 'gatecrash-@BUILD@';
 const FILES = ['./', 'index.html', 'app.js', 'gatecrash.js', 'gatecrash.wasm', 'gatecrash.data',
-  'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png'];
+  'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png', 'icons/logo.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

@@ -13,11 +13,20 @@ const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
 const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;  // per wait, a broken run only
 const PHONE = {width: 180, height: 320, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+// Real phone shapes: a 20:9 phone (bars above and below the 9:16 picture) and a small 9:16 one.
+// Drawn at a pixel ratio of 0.5 (?dpr=0.5): CSS sizes are what is measured, and SwiftShader's
+// frames stay cheap.
+const PHONES = [
+  {name: '412x915', viewport: {width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true}},
+  {name: '360x640', viewport: {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
+];
+const UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36';
 fs.mkdirSync(shots, {recursive: true});
 
+// The server `make web-play` uses: precompressed files, cache headers.
 function serve(port) {
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
-                       {cwd: root, stdio: ['ignore', 'ignore', 'pipe']});
+  const server = spawn(path.join(__dirname, '..', '..', 'scripts', 'web', 'serve'), [root, '--port', String(port)],
+                       {stdio: ['ignore', 'ignore', 'pipe']});
   return new Promise((resolve, reject) => {
     server.stderr.on('data', () => {});
     server.on('error', reject);
@@ -30,10 +39,9 @@ function serve(port) {
   });
 }
 
-async function open(browser, url, errors, page) {
+async function open(browser, url, errors, page, viewport) {
   page = page || await browser.newPage();
-  await page.emulate({viewport: PHONE,
-    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
+  await page.emulate({viewport: viewport || PHONE, userAgent: UA});
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url, {waitUntil: 'load'});
@@ -52,13 +60,25 @@ async function until(page, q, test, what) {
   }
   return state(page, q);
 }
-// Page pixels (CSS, origin top-left) of a point in game pixels (origin bottom-left).
+// Page pixels (CSS, origin top-left) of a point in picture pixels (origin bottom-left): the
+// canvas fills the page, the picture lies in it where "picture" says.
 async function toPage(page, x, y) {
   return page.evaluate((x, y) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = gatecrash.state({});
-    return {x: r.left + x * r.width / s.width, y: r.top + (s.height - y) * r.height / s.height};
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const [px, py] = gatecrash.state({}).picture;
+    return {x: r.left + (px + x) * r.width / c.width, y: r.top + (c.height - (py + y)) * r.height / c.height};
   }, x, y);
+}
+// CSS pixels per canvas pixel.
+const cssPerPixel = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas');
+  return c.getBoundingClientRect().width / c.width;
+});
+// Waits n game frames.
+async function frames(page, n) {
+  const f = (await state(page, {})).frame;
+  return until(page, {}, `((f) => (s) => s.frame >= f)(${f + n})`, `${n} frames`);
 }
 
 // Waits until every change the game reported is in a completed save.
@@ -350,6 +370,95 @@ async function check(name, body) {
       assert.ok(b.drawMs.mean <= b.engineMs.mean && b.engineMs.mean <= b.callMs.mean, JSON.stringify(b));
       assert.ok(b.heapMb > 0 && b.heapMb <= b.heapPeakMb && b.heapPeakMb < b.wasmMb, JSON.stringify(b));
       await p.close();
+    });
+
+    for (const phone of PHONES) {
+      await check(`on a ${phone.name} phone every button is thumb-sized, a tap low down starts the level, a drag from a bar steers`, async () => {
+        const p = await open(browser, base + '?scene=1&dpr=0.5&set=levelCount=int:2&set=Coin=int:0', errors, null, phone.viewport);
+        try {
+          const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI'], buttons: true};
+          const shown = await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
+          await until(p, {}, `((f) => (s) => s.frame >= f)(${shown.frame + 60})`, 'the shop in place');
+          const k = await cssPerPixel(p);
+          const small = [];
+          const measure = async () => {
+            const s = await state(p, {buttons: true});
+            const [, , pw, ph] = s.picture;
+            let n = 0;
+            for (const [name, [x, y, w, h]] of Object.entries(s.buttons)) {
+              if (x + w <= 0 || y + h <= 0 || x >= pw || y >= ph) continue;  // slid out of view
+              n++;
+              if (Math.min(w, h) * k < 44) small.push(`${name}: ${(w * k).toFixed(1)} x ${(h * k).toFixed(1)} CSS px`);
+            }
+            return n;
+          };
+          assert.ok(await measure() >= 6, 'the HUD, the shop and READY are on screen');
+          const fs = await p.evaluate(() => {
+            const b = document.getElementById('fullscreen').getBoundingClientRect();
+            return b.width && [b.width, b.height];
+          });
+          if (fs && Math.min(...fs) < 44) small.push(`fullscreen: ${fs.join(' x ')} CSS px`);
+
+          // A tap 6 px above the screen's bottom edge (on the bar below the picture when there is one).
+          const vh = phone.viewport.height;
+          await p.touchscreen.tap(phone.viewport.width * 0.5, vh - 6);
+          await until(p, {fields: [['Player', 'PlayerManager', 'isStart']]},
+            (s) => s.fields['Player.PlayerManager.isStart'] === true, 'the level to start from a tap low down');
+
+          // A drag that starts on the bottom bar (or the bottom edge) steers.
+          const x0 = (await state(p, {positions: ['Player']})).positions.Player;
+          await p.touchscreen.touchStart(phone.viewport.width * 0.6, vh - 4);
+          await frames(p, 2);
+          for (let i = 1; i <= 10; i++) {
+            await p.touchscreen.touchMove(phone.viewport.width * (0.6 - 0.03 * i), vh - 4);
+            await frames(p, 1);
+          }
+          await p.touchscreen.touchEnd();
+          const x1 = (await state(p, {positions: ['Player']})).positions.Player;
+          assert.ok(x1[0] < x0[0] - 0.5, `the drag from the bottom edge did not steer: ${x0} -> ${x1}`);
+
+          // The pause screen's button too.
+          const pause = (await state(p, {locate: ['Canvas/inGame/TopBar/Pause']})).locate['Canvas/inGame/TopBar/Pause'];
+          const at = await toPage(p, pause[0], pause[1]);
+          await p.touchscreen.tap(at.x, at.y);
+          await until(p, {active: ['Canvas/levelPaused']}, (s) => s.active['Canvas/levelPaused'], 'the pause screen');
+          await measure();
+          await p.screenshot({path: path.join(shots, `phone-${phone.name}-paused.png`)});
+          assert.deepStrictEqual(small, [], 'buttons under 44 CSS px');
+        } finally {
+          await p.close();
+        }
+      });
+    }
+
+    await check('a phone turned sideways shows the turn card over the paused game', async () => {
+      const p = await open(browser, base + '?scene=1&dpr=0.5&set=levelCount=int:2', errors, null, PHONES[0].viewport);
+      try {
+        const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/levelPaused']};
+        await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
+        const ready = (await state(p, {locate: ['Canvas/increments/Ready']})).locate['Canvas/increments/Ready'];
+        await frames(p, 60);
+        const at = await toPage(p, ready[0], ready[1]);
+        await p.touchscreen.tap(at.x, at.y);
+        await until(p, {fields: [['Player', 'PlayerManager', 'isStart']]}, (s) => s.fields['Player.PlayerManager.isStart'], 'the level');
+        const v = PHONES[0].viewport;
+        await p.setViewport({...v, width: v.height, height: v.width, isLandscape: true});
+        await p.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none', {timeout: CEILING});
+        const before = (await state(p, {})).frame;
+        await p.evaluate(() => new Promise((done) => {
+          let n = 0;
+          const tick = () => (++n >= 20 ? done() : requestAnimationFrame(tick));
+          requestAnimationFrame(tick);
+        }));
+        assert.strictEqual((await state(p, {})).frame, before, 'the game ran on behind the card');
+        await p.screenshot({path: path.join(shots, 'phone-landscape.png')});
+        await p.setViewport(v);
+        await p.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none', {timeout: CEILING});
+        const s = await until(p, q, `((f) => (s) => s.frame > f)(${before + 5})`, 'frames after turning back');
+        assert.ok(s.active['Canvas/levelPaused'], 'turned back mid-level, the pause screen shows');
+      } finally {
+        await p.close();
+      }
     });
 
     await check('with the server gone after a first visit, a reload still starts the game', async () => {

@@ -38,6 +38,11 @@ struct Renderer::Impl {
     OverlayPass overlays;
     UiPass ui;
     RenderStats stats;
+    // The picture's edge rows (bottom, top) and columns (left, right), copied out of the window
+    // to be stretched over the bars.
+    GLuint edgeRows = 0, edgeRowsFbo = 0, edgeCols = 0, edgeColsFbo = 0;
+    int edgeW = 0, edgeH = 0;
+    void FillBars(GLuint readFbo, int px, int py, int w, int h, int x, int y, int ow, int oh);
 
     bool UploadAtlas() {
         while (glGetError() != GL_NO_ERROR) {
@@ -197,14 +202,75 @@ void Renderer::SetOutputSize(int width, int height) {
 }
 
 namespace {
-constexpr uint8_t kBar[3] = {11, 16, 32};  // the bars around a letterboxed picture
+constexpr uint8_t kBar[3] = {11, 16, 32};  // the bars of a saved picture; in a window, see FillBars
 
 // Where a w x h picture sits, centred, in an ow x oh output (bottom-left origin).
 void Placement(int w, int h, int ow, int oh, int& x, int& y) {
     x = ow > w ? (ow - w) / 2 : 0;
     y = oh > h ? (oh - h) / 2 : 0;
 }
+
+// An RGB8 texture of w x h with a framebuffer to blit from.
+void EdgeTarget(GLuint& tex, GLuint& fbo, int w, int h) {
+    if (!tex) glGenTextures(1, &tex);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+}
 }  // namespace
+
+// The bars around a picture placed at (x, y) in an ow x oh window show the picture's own edge
+// stretched outward (the road and sky go on to the screen's edge) rather than black. `readFbo`
+// holds the picture at (px, py); when it is the window itself (0), the edges are copied out first,
+// since a framebuffer cannot be blitted onto itself. Leaves framebuffer 0 bound.
+void Renderer::Impl::FillBars(GLuint readFbo, int px, int py, int w, int h, int x, int y, int ow, int oh) {
+    const bool rows = oh > h, cols = ow > w;
+    if (!rows && !cols) return;
+    glDisable(GL_SCISSOR_TEST);
+    GLuint rowSrc = readFbo, colSrc = readFbo;
+    int rx0 = px, ry0 = py, ry1 = py + h - 1, cx0 = px, cx1 = px + w - 1, cy0 = py;
+    if (readFbo == 0) {
+        if (edgeW != w || edgeH != h) {
+            EdgeTarget(edgeRows, edgeRowsFbo, w, 2);
+            EdgeTarget(edgeCols, edgeColsFbo, 2, h);
+            edgeW = w, edgeH = h;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (rows) {
+            glBindTexture(GL_TEXTURE_2D, edgeRows);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, 1);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 1, x, y + h - 1, w, 1);
+            rowSrc = edgeRowsFbo, rx0 = 0, ry0 = 0, ry1 = 1;
+        }
+        if (cols) {
+            glBindTexture(GL_TEXTURE_2D, edgeCols);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, 1, h);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 1, 0, x + w - 1, y, 1, h);
+            colSrc = edgeColsFbo, cx0 = 0, cx1 = 1, cy0 = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (rows) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rowSrc);
+        if (y > 0) glBlitFramebuffer(rx0, ry0, rx0 + w, ry0 + 1, x, 0, x + w, y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (y + h < oh)
+            glBlitFramebuffer(rx0, ry1, rx0 + w, ry1 + 1, x, y + h, x + w, oh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (cols) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, colSrc);
+        if (x > 0) glBlitFramebuffer(cx0, cy0, cx0 + 1, cy0 + h, 0, y, x, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (x + w < ow)
+            glBlitFramebuffer(cx1, cy0, cx1 + 1, cy0 + h, x + w, y, ow, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Note(6);
+}
 
 void Renderer::Draw(const RenderFrame& frame) {
     Impl& r = *impl_;
@@ -271,7 +337,10 @@ void Renderer::Draw(const RenderFrame& frame) {
     stats.drawCalls += r.ui.Flush(r.atlasTexture, r.font.AtlasWidth(), r.font.AtlasHeight());
     gl::Enable(GL_BLEND, false);
     gl::DepthMask(true);
-    if (placed) glDisable(GL_SCISSOR_TEST);
+    if (placed) {
+        glDisable(GL_SCISSOR_TEST);
+        r.FillBars(0, r.originX, r.originY, w, h, r.originX, r.originY, r.outWidth, r.outHeight);
+    }
 
     r.target.Resolve();
     gl::Note(r.target.Samples() > 0 ? 2 : 1);
@@ -286,6 +355,8 @@ void Renderer::Draw(const RenderFrame& frame) {
             gl::Note(3);
         }
         glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (r.outWidth > 0 && r.outHeight > 0)
+            r.FillBars(r.target.ResolvedFbo(), 0, 0, w, h, x, y, r.outWidth, r.outHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, r.target.ResolvedFbo());
@@ -369,6 +440,11 @@ void Renderer::Shutdown() {
     r.overlays.Shutdown();
     r.ui.Shutdown();
     r.target.Destroy();
+    for (GLuint* t : {&r.edgeRows, &r.edgeCols})
+        if (*t) glDeleteTextures(1, t), *t = 0;
+    for (GLuint* f : {&r.edgeRowsFbo, &r.edgeColsFbo})
+        if (*f) glDeleteFramebuffers(1, f), *f = 0;
+    r.edgeW = r.edgeH = 0;
     if (r.atlasTexture) glDeleteTextures(1, &r.atlasTexture);
     r.atlasTexture = 0;
     r.ready = r.drawn = false;

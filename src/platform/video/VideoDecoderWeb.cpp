@@ -18,18 +18,23 @@ EM_JS(int, gc_video_open, (const char* path), {
     v.muted = true;
     v.playsInline = true;
     v.preload = 'auto';
-    v.src = URL.createObjectURL(new Blob([FS.readFile(name)], {type: 'video/mp4'}));
+    const url = URL.createObjectURL(new Blob([FS.readFile(name)], {type: 'video/mp4'}));
+    v.src = url;
     const canvas = document.createElement('canvas');
     Module.gcVideos = Module.gcVideos || [null];
-    Module.gcVideos.push({v, canvas, ctx: canvas.getContext('2d', {willReadFrequently: true})});
+    Module.gcVideos.push({v, url, canvas, ctx: canvas.getContext('2d', {willReadFrequently: true})});
     return Module.gcVideos.length - 1;
 });
 
 EM_JS(void, gc_video_close, (int id), {
     const e = Module.gcVideos && Module.gcVideos[id];
     if (!e) return;
+    // The element lets go of the clip first: revoked while it still loads (the intro skipped at
+    // once), it would go on fetching a blob URL that is gone and log the failure.
     e.v.pause();
-    URL.revokeObjectURL(e.v.src);
+    e.v.removeAttribute('src');
+    e.v.load();
+    URL.revokeObjectURL(e.url);
     Module.gcVideos[id] = null;
 });
 

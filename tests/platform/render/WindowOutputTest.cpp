@@ -27,7 +27,8 @@ TEST(WindowOutput, FrameReachesDefaultFramebuffer) {
     }
     // Single-sampled (the default on this software rasteriser) the frame is drawn straight into
     // framebuffer 0; multisampled it is resolved and copied there. Both read back until the swap,
-    // and both centre the 120 x 200 picture in the 200 x 200 window with bars at its sides.
+    // and both centre the 120 x 200 picture in the 200 x 200 window with bars at its sides, each
+    // bar the picture's own edge column stretched out (amber on the left, the navy on the right).
     for (int samples : {Renderer::kAutoSamples, 4}) {
         SCOPED_TRACE(samples);
         Renderer renderer;
@@ -58,7 +59,14 @@ TEST(WindowOutput, FrameReachesDefaultFramebuffer) {
         EXPECT_EQ(at(40 + 30, 100)[1], 0xA0);
         EXPECT_EQ(at(40 + 90, 100)[0], 0x10);
         EXPECT_EQ(at(40 + 90, 100)[2], 0x30);
-        for (int x : {5, 195}) EXPECT_EQ(at(x, 100)[2], 32) << "a bar at x " << x;
+        for (int x : {0, 5, 39}) {
+            EXPECT_EQ(at(x, 100)[0], 0xF0) << "the left bar at x " << x;
+            EXPECT_EQ(at(x, 100)[1], 0xA0) << "the left bar at x " << x;
+        }
+        for (int x : {160, 195, 199}) {
+            EXPECT_EQ(at(x, 100)[0], 0x10) << "the right bar at x " << x;
+            EXPECT_EQ(at(x, 100)[2], 0x30) << "the right bar at x " << x;
+        }
         std::vector<uint8_t> read;
         int w = 0, h = 0;
         ASSERT_TRUE(renderer.ReadPixels(read, w, h));

@@ -436,8 +436,8 @@ async function check(name, body) {
       try {
         const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/levelPaused']};
         await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
+        await frames(p, 60);  // the shop slides in
         const ready = (await state(p, {locate: ['Canvas/increments/Ready']})).locate['Canvas/increments/Ready'];
-        await frames(p, 60);
         const at = await toPage(p, ready[0], ready[1]);
         await p.touchscreen.tap(at.x, at.y);
         await until(p, {fields: [['Player', 'PlayerManager', 'isStart']]}, (s) => s.fields['Player.PlayerManager.isStart'], 'the level');

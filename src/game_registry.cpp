@@ -22,6 +22,7 @@
 #include "level/LevelLoader.h"
 #include "level/LevelLabel.h"
 #include "level/LevelManager.h"
+#include "level/FirstHints.h"
 #include "level/LoadingProgres.h"
 #include "level/UIManager.h"
 #include "level/VideoUI.h"
@@ -56,6 +57,7 @@ void RegisterGameScripts() {
     ComponentRegistry::Register<game::UIManager>();
     ComponentRegistry::Register<game::inputData>();
     ComponentRegistry::Register<game::LoadingProgres>();
+    ComponentRegistry::Register<game::FirstHints>();
     ComponentRegistry::Register<game::LevelLoader>();
     ComponentRegistry::Register<game::DontDestroy>();
     ComponentRegistry::Register<game::VideoUI>();

@@ -169,6 +169,40 @@ TEST(Letterbox, SafeAreaInsetsKeepThePictureClearAndCentred) {
     EXPECT_EQ(tall.y, plain.y);
 }
 
+// A first-time player's hints show while the level runs, stay until the player has both fired and
+// steered, and never show again, also in a later run on the same save.
+TEST(FirstHints, ShownUntilThePlayerFiresAndSteersThenNeverAgain) {
+    const std::string dir = test::TempDir("gatecrash-hints");
+    const std::string hints = "Canvas/inGame/Hints";
+    {
+        Game g(540, 960, dir, 1);
+        g.Frames(120);
+        EXPECT_FALSE(g.Shown(hints)) << "not before the level starts";
+        g.Tap("Canvas/gameReady/TapArea");
+        g.Frames(3);
+        ASSERT_TRUE(g.Shown(hints));
+        g.pointer.at = g.box.ToWindow({g.box.width * 0.5f, g.box.height * 0.25f});
+        g.pointer.held = true;
+        g.Frames(30);
+        EXPECT_TRUE(g.Shown(hints)) << "fired, but not steered yet";
+        for (int i = 1; i <= 10; ++i) {
+            g.pointer.at = g.box.ToWindow({g.box.width * (0.5f - 0.03f * i), g.box.height * 0.25f});
+            g.Frames(1);
+        }
+        g.pointer.held = false;
+        g.Frames(2);
+        EXPECT_FALSE(g.Shown(hints)) << "fired and steered";
+        EXPECT_EQ(StoredSettings::GetInt("app.hintsSeen"), 1);
+    }
+    {
+        Game g(540, 960, dir, 1);
+        g.Frames(120);
+        g.Tap("Canvas/gameReady/TapArea");
+        g.Frames(10);
+        EXPECT_FALSE(g.Shown(hints)) << "seen once, never again";
+    }
+}
+
 // Stepping away runs no frames (the app's loop asks away()) and stops the sound; coming back
 // in the middle of a level shows the pause screen, which only the player's press ends.
 TEST(Desktop, ComingBackToARunningLevelShowsThePauseScreen) {

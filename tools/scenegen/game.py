@@ -313,6 +313,17 @@ def ui():
                 kids=[obj("Fill", comps=[stretch(), image("#4cd964", fillMethod="Horizontal", fillAmount=0, cornerRadius=20, raycastTarget=False)])]),
             obj("levelFinalBg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (110, 110)), image("#90a4ae", circle=True, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("levelFinal", comps=[stretch(), text("2", 52, shadow=True)])])]),
+        # A first-time player's hints (FirstHints, on the Canvas): a finger sliding over the
+        # road and the rule that loses. They never take a press.
+        obj("Hints", active=False, kids=[
+            obj("Rule", comps=[rect((0.5, 1), (0.5, 1), (0, -430), (900, 120)), image("#1e2a4ad9", cornerRadius=50, raycastTarget=False)],
+                kids=[obj("Text", comps=[stretch(), text("Don't let a block reach you!", 54, "#ffca28", shadow=True)])]),
+            obj("Drag", comps=[rect((0.5, 0), (0.5, 0), (0, 620), (900, 90))],
+                kids=[obj("Text", comps=[stretch(), text("drag to steer", 52, shadow=True)])]),
+            obj("Finger", comps=[rect((0.5, 0), (0.5, 0), (0, 470), (110, 110)),
+                                 image("#ffffffcc", circle=True, outlineColor="#1e2a4a", outlineWidth=10, raycastTarget=False)],
+                kids=[obj("Tip", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (44, 44)),
+                                        image("#ffca28", circle=True, raycastTarget=False)])])]),
         obj("FreezeUi", comps=[rect((0.5, 1), (0.5, 1), (0, -420), (170, 170))], kids=[
             obj("Ring", comps=[stretch(), image("#4fc3f7", fillMethod="Radial360", circle=True)]),
             obj("Bar", comps=[rect((0.5, 0), (0.5, 0), (0, -30), (170, 20)), image("#b3e5fc", fillMethod="Horizontal", cornerRadius=10)]),
@@ -448,7 +459,8 @@ def ui():
                loadingUI="Canvas/loadingUI")
     loader = comp("LoadingProgres", slider="Canvas/loadingUI/Bar", loading="Canvas/loadingUI")
     asker = comp("ConsentCard", panel="Canvas/consentPanel", loading="Canvas/loadingUI")
-    return obj("Canvas", comps=[comp("Canvas"), mgr, loader, asker],
+    first_hints = comp("FirstHints", hints=f"{ig}/Hints", finger=f"{ig}/Hints/Finger")
+    return obj("Canvas", comps=[comp("Canvas"), mgr, loader, asker, first_hints],
                kids=[game_ready, in_game, increments, update, paused, win, fail, loading, menus(), daily, consent])
 
 

@@ -542,15 +542,15 @@ def daily_card():
                 obj("Streak", comps=[stretch(), text("", 52, "#ef6c00")])]),
             line("Rank", -115, 42, "#3949ab"),
             ui_button("Play", "PLAY", "Play", (440, 140), (0, -250), "#43a047", font=68, target=d),
-            ui_button("Watch", "WATCH BEST", "Watch", (440, 110), (-215, -420), "#42a5f5", font=44, target=d),
-            ui_button("Close", "CLOSE", "Close", (300, 110), (250, -420), "#ef5350", font=48, target=d)])])
+            ui_button("Watch", "WATCH BEST", "Watch", (440, 140), (-215, -420), "#42a5f5", font=44, target=d),
+            ui_button("Close", "CLOSE", "Close", (300, 140), (250, -420), "#ef5350", font=48, target=d)])])
     # During a daily run the start screen names the day and offers the way back.
     bar = obj("DailyBar", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 585), (1000, 130)),
                                                 image("#5c6bc0e6", cornerRadius=50)], kids=[
         obj("Text", comps=[rect((0, 0.5), (0, 0.5), (40, 0), (700, 100), pivot=(0, 0.5)),
                            text("DAILY", 40, alignment="Left", shadow=True)]),
-        ui_button("Exit", "EXIT", "Exit", (220, 100), (-130, 0), "#ef5350", amin=(1, 0.5), font=48, target=d)])
-    open_button = ui_button("DailyOpen", "DAILY", "Open", (400, 120), (0, 585), "#5c6bc0", font=60, active=False, target=d)
+        ui_button("Exit", "EXIT", "Exit", (220, 140), (-130, 0), "#ef5350", amin=(1, 0.5), font=48, target=d)])
+    open_button = ui_button("DailyOpen", "DAILY", "Open", (400, 140), (0, 585), "#5c6bc0", font=60, active=False, target=d)
     return open_button, bar, obj("daily", comps=[stretch(), comp(
         "DailyCard", panel=f"{d}/Panel", openButton=f"{g}/DailyOpen", watchButton=f"{d}/Panel/Card/Watch", bar=f"{g}/DailyBar",
         dateText=f"{d}/Panel/Card/Date", levelText=f"{d}/Panel/Card/Level", loadoutText=f"{d}/Panel/Card/Loadout",

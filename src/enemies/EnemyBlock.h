@@ -1,8 +1,8 @@
 #pragma once
-// What the four block scripts (EnemyManager, SpawnLeft, SpawnRight, Spawn3) have in common:
-// the health text, the loss on reaching the cannon, the wall and ground skeletons, the hit
-// pulse, clones, and the cannon's flashing body colour. Each class keeps its own constants,
-// latches, drops and deaths in its own file and passes its numbers in here.
+// The pieces the block scripts (EnemyManager, SpawnLeft, SpawnRight, Spawn3) and the meteor
+// are made of: the health text, the loss on reaching the cannon, the wall and ground pushes,
+// the hit pulse, clones, and the cannon's flashing body colour. BlockScript.h puts them
+// together in the order every block follows; the numbers come from each class.
 #include <string>
 #include <string_view>
 

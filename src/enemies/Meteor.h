@@ -4,26 +4,20 @@
 // Bullets pass through it. Reaching the cannon loses the level as a block does. Its shared
 // instance also carries the boss's effects: the outline hit spark, the two pulse scales and
 // the explosion at the boss's end.
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/RigidBody.h"
-#include "platform/scene/Material.h"
+#include "enemies/BlockScript.h"
 
 namespace game {
 
-class Meteor : public gc::Behaviour {
+class Meteor : public BodyScript<Meteor> {
 public:
     static constexpr const char* kTypeName = "Meteor";
 
+    static constexpr BlockRules kRules{.groundTorque = -4, .groundForce = {2, 0, 0}};  // landing
     static constexpr gc::Vec3 kFirstVelocity{2, 0, 0};
-    static constexpr float kGroundTorque = -4;   // x angular velocity
-    static constexpr gc::Vec3 kGroundForce{2, 0, 0};
     static constexpr int kHarderBelow = 30;      // pixels left: the wall push gains kWallExtra
     static constexpr int kHardestAtMost = 4;     // pixels left: it gains kWallExtra once more
     static constexpr float kWallExtra = 14;
     static constexpr int kDieBelow = 2;          // TakeDamage on less health destroys it
-    static constexpr float kFlashPhase = 0.2f;
 
     // The meteor created last: the boss outline hits and the boss's end read their effects here.
     static inline gc::Instance<Meteor> instance;
@@ -41,12 +35,8 @@ public:
     gc::Ref<gc::GameObject> die;   // explosion where the boss is destroyed
 
     void Fields(gc::FieldVisitor& v) override;
-    void Bind(gc::Bindings& b) override;
-    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
-    void OnTriggerEntry(gc::Collider& other) override;
-    void OnTriggerStay(gc::Collider& other) override;
 
     void TakeDamage(int damage);
 
@@ -54,9 +44,8 @@ protected:
     virtual void Die();
 
 private:
+    friend class BodyScript<Meteor>;
     void WallPush();
-    gc::Sequence ColorChange(gc::Collider* other);
-    gc::Sequence RigidChange();
     void CoinSpawner();
 };
 

@@ -1,14 +1,5 @@
 #include "enemies/SpawnLeft.h"
 
-#include "enemies/EnemyBlock.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/RigidBody.h"
-#include "platform/scene/Material.h"
-#include "platform/scene/TextLabel3D.h"
-#include "player/PlayerManager.h"
-#include "state/stored_progress.h"
-#include "state/vocabulary.h"
-
 namespace game {
 
 void SpawnLeft::Fields(gc::FieldVisitor& v) {
@@ -29,13 +20,6 @@ void SpawnLeft::Fields(gc::FieldVisitor& v) {
     v("childSpawn", childSpawn);
 }
 
-void SpawnLeft::Bind(gc::Bindings& b) {
-    b.Seq("ColorChange", &SpawnLeft::ColorChange);
-    b.Seq("RigidChange", &SpawnLeft::RigidChange);
-}
-
-void SpawnLeft::OnCreate() { instance = this; }
-
 void SpawnLeft::OnFirstFrame() {
     UpdateHealtUI();
     // Placed rotated (90, 180, 0), the forward is -y: the kick is upwards. It still acts in
@@ -44,87 +28,21 @@ void SpawnLeft::OnFirstFrame() {
     rb->SetVelocity(kStartVelocity);
 }
 
-void SpawnLeft::OnFrame() {
-    Dmg = game::StoredFloat(key::kDamage);
-    if (health <= 0) Die();
-}
-
-void SpawnLeft::OnTriggerEntry(gc::Collider& other) {
-    gc::GameObject& o = *other.gameObject();
-    if (o.CompareTag(tag::kCannon)) block::ReachCannon(*this, other);
-    if (o.CompareTag(tag::kBullet) || o.CompareTag(tag::kBullet1)) {
-        TakeDamage(flag2 ? block::kBulletHitCost : Dmg);
-        block::SpawnResource(resource::kHit1, o.transform().position(), kHitLifetime);
-        block::Pulse(*transform(), kPulseUp, kPulseRest);
-        gc::Engine::Current().Destroy(&o, kBulletDelay);
+void SpawnLeft::DropPickUps(PlayerManager* pm) {
+    if (health < kTripleBelow && !flag1 && game::StoredInt(key::kLevelCount) != kNoDropLevel && pm &&
+        !pm->tripleBool1) {
+        block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
+        pm->tripleBool1 = true;
+        flag1 = true;
     }
-    if (o.CompareTag(tag::kWall)) block::WallPush(*transform(), *rb, rightSpeed, lefttSpeed, "Right", nullptr);
-    if (o.CompareTag(tag::kGround)) block::Land(*rb, jumpForce, kGroundTorque, kGroundForce);
-}
-
-// The ground and the walls act again on a block still inside them (see block::PushedAgain).
-void SpawnLeft::OnTriggerStay(gc::Collider& other) {
-    if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
-}
-
-void SpawnLeft::TakeDamage(float damage) {
-    if (health > 0) {
-        health -= damage;
-        PlayerManager* pm = block::Vehicle();
-        if (health < kTripleBelow && !flag1 && game::StoredInt(key::kLevelCount) != kNoDropLevel && pm &&
-            !pm->tripleBool1) {
-            block::Spawn(pm->TripleUp, transform()->position(), block::kPieceEuler, kTripleLifetime);
-            pm->tripleBool1 = true;
-            flag1 = true;
-        }
-        // basbool is never cleared while the scene lives: one freeze per scene load.
-        if (health == kFreezeAt && !flagfreeze && pm && !pm->basbool) {
-            block::Spawn(pm->freeze, transform()->position(), block::kPickupEuler, kFreezeLifetime);
-            pm->basbool = true;
-            flagfreeze = true;
-        }
-    }
-    UpdateHealtUI();
-}
-
-void SpawnLeft::UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
-
-void SpawnLeft::Die() {
-    if (!flagDie) {
-        if (PlayerManager* pm = block::Vehicle()) pm->destroyCube += 1;
-        flagDie = true;
-    }
-    const gc::Vec3 p = transform()->position();
-    block::SpawnResource(resource::kCons, p, kConsLifetime);
-    gc::Engine::Current().Destroy(gameObject());  // at the end of the frame; the rest still runs
-    block::SpawnResource(resource::kDie, p, kDieLifetime);
-    if (childSpawn) {
-        block::Spawn(Child1, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
-        block::Spawn(Child2, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
+    // basbool is never cleared while the scene lives: one freeze per scene load.
+    if (health == kFreezeAt && !flagfreeze && pm && !pm->basbool) {
+        block::Spawn(pm->freeze, transform()->position(), block::kPickupEuler, kFreezeLifetime);
+        pm->basbool = true;
+        flagfreeze = true;
     }
 }
 
-// One red stretch of 0.4 s per cycle, four cycles back to back: the vehicle is red for 1.6 s,
-// then normal; the label ends white.
-gc::Sequence SpawnLeft::ColorChange(gc::Collider* other) {
-    if (i > block::kFlashCycles) co_return;
-    block::CannonBody body(other, Cannon);
-    while (true) {
-        block::SetLabelColor(textHealth, block::kFlashRed);
-        body.Red();
-        co_await gc::Wait(kFlashRed);
-        block::SetLabelColor(textHealth, block::kLabelWhite);
-        body.Normal();
-        ++i;
-        if (i > block::kFlashCycles) co_return;
-    }
-}
-
-gc::Sequence SpawnLeft::RigidChange() {
-    if (i > block::kFlashCycles) co_return;
-    block::FreezeAll(*this);
-    co_await gc::Wait(block::kCannonFreezeSeconds);
-    block::FreeMoveKeepUpright(*this);
-}
+void SpawnLeft::Die() { DieAsHalf(kConsLifetime, kDieLifetime, kChildRise); }
 
 }  // namespace game

@@ -1,43 +1,33 @@
 #pragma once
 // The half that flies off towards +x (Child1 of a splitting block). Kicked up and to +x on its
 // first frame; may drop the split shot (below 5); splits again only when `childSpawn` is set.
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/RigidBody.h"
-#include "platform/scene/Material.h"
-#include "platform/scene/TextLabel3D.h"
+#include "enemies/BlockScript.h"
 
 namespace game {
 
-class SpawnRight : public gc::Behaviour {
+class SpawnRight : public BlockScript<SpawnRight> {
 public:
     static constexpr const char* kTypeName = "SpawnRight";
 
+    static constexpr BlockRules kRules{.hitLifetime = 2,
+                                       .pulseUp = 3.2f,
+                                       .pulseRest = 3.0f,
+                                       .bulletDelay = 0.21f,
+                                       .groundTorque = -4,
+                                       .groundForce = {20, 0, 0},
+                                       .flash = Flash::Long};
     static constexpr float kKick = -150;               // x the block's forward: up when placed
     static constexpr gc::Vec3 kStartVelocity{1.2f, 0, 0};
     static constexpr float kSplitBelow = 5;
     static constexpr int kNoDropLevel = 10;
     static constexpr float kSplitLifetime = 5;
-    static constexpr float kHitLifetime = 2;           // "Hit1"
-    static constexpr float kPulseUp = 3.2f, kPulseRest = 3.0f;
-    static constexpr float kBulletDelay = 0.21f;
-    static constexpr float kGroundTorque = -4;
-    static constexpr gc::Vec3 kGroundForce{20, 0, 0};
     static constexpr float kConsLifetime = 2;
     static constexpr float kDieLifetime = 1;           // "Die"
     static constexpr float kChildRise = 2;
-    static constexpr float kFlashRed = 0.4f;
 
     static inline gc::Instance<SpawnRight> instance;
 
-    gc::Ref<gc::RigidBody> rb;
-    float health = 0;
-    gc::Ref<gc::TextLabel3D> textHealth;
-    gc::Ref<gc::TextLabel3D> textHealth1;
-    float jumpForce = 0;
-    int rightSpeed = 0;
-    int lefttSpeed = 0;
+    // rb, health, textHealth, textHealth1, jumpForce, rightSpeed, lefttSpeed: the skeleton's.
     bool flag2 = false;       // while set, every hit costs exactly 5
     bool flagDie = false;     // latch: counted in destroyCube
     bool flag1 = false;       // latch: split shot dropped
@@ -50,22 +40,14 @@ public:
     bool childSpawn = false;  // whether death clones Child1 and Child2
 
     void Fields(gc::FieldVisitor& v) override;
-    void Bind(gc::Bindings& b) override;
-    void OnCreate() override;
     void OnFirstFrame() override;
-    void OnFrame() override;
-    void OnTriggerEntry(gc::Collider& other) override;
-    void OnTriggerStay(gc::Collider& other) override;
-
-    void TakeDamage(float damage);
 
 protected:
     virtual void Die();
 
 private:
-    void UpdateHealtUI();
-    gc::Sequence ColorChange(gc::Collider* other);
-    gc::Sequence RigidChange();
+    friend class BlockScript<SpawnRight>;
+    void DropPickUps(PlayerManager* pm);
 };
 
 }  // namespace game

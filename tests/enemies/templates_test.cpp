@@ -104,9 +104,9 @@ TEST_F(BlockTemplates, EveryPieceIsATaggedBodyWithATriggerLabelsAndArt) {
         t->GetComponentsInChildren(cells, true);
         EXPECT_GE(cells.size(), 36u) << "pixel-art body";
         // The pulse returns to these absolute scales.
-        const float rest = t->GetComponent<EnemyManager>() ? EnemyManager::kPulseRest
-                           : t->GetComponent<Spawn3>()     ? Spawn3::kPulseRest
-                                                           : SpawnLeft::kPulseRest;
+        const float rest = t->GetComponent<EnemyManager>() ? EnemyManager::kRules.pulseRest
+                           : t->GetComponent<Spawn3>()     ? Spawn3::kRules.pulseRest
+                                                           : SpawnLeft::kRules.pulseRest;
         EXPECT_EQ(t->transform().localScale(), gc::Vec3::One() * rest);
     }
 }

@@ -30,6 +30,7 @@
 #include "player/PlayerManager.h"
 #include "player/SwerveMovement.h"
 #include "state/stored_progress.h"
+#include "support/Lane.h"
 
 namespace game::testing {
 
@@ -78,10 +79,7 @@ protected:
         pm = vehicle->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
-        pm->coin = engine.CreateTemplate("coin");
-        pm->TripleUp = engine.CreateTemplate("TripleUp");
-        pm->freeze = engine.CreateTemplate("freeze");
-        pm->splitObject = engine.CreateTemplate("splitObject");
+        GiveDropTemplates(engine, *pm);
 
         swerve = engine.CreateObject("Steering")->AddComponent<SwerveMovement>();
         swerve->SetEnabled(false);

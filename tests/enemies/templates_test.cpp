@@ -16,6 +16,7 @@
 #include "platform/scene/MeshRenderer.h"
 #include "player/PlayerManager.h"
 #include "state/vocabulary.h"
+#include "support/Lane.h"
 
 namespace game {
 namespace {
@@ -34,10 +35,7 @@ protected:
         pm = vehicle->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
-        pm->coin = engine.CreateTemplate("coin");
-        pm->TripleUp = engine.CreateTemplate("TripleUp");
-        pm->freeze = engine.CreateTemplate("freeze");
-        pm->splitObject = engine.CreateTemplate("splitObject");
+        testing::GiveDropTemplates(engine, *pm);
     }
 
     // Calls fn with every block script on a live root (health is the one field they all share).

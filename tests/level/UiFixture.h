@@ -25,6 +25,7 @@
 #include "projectiles/GateManager.h"
 #include "projectiles/GateManager1.h"
 #include "state/stored_progress.h"
+#include "support/Lane.h"
 
 namespace game::testing {
 
@@ -52,11 +53,8 @@ protected:
 
     void BuildScene() {
         // Only the vehicle's state is used: its script stays inactive and runs nothing.
-        gc::GameObject* vehicle = engine.CreateObject("Vehicle");
-        vehicle->SetActive(false);
-        pm = vehicle->AddComponent<PlayerManager>();
-        PlayerManager::instance = pm;
-        swerve = vehicle->AddComponent<SwerveMovement>();
+        pm = IdleVehicle(engine);
+        swerve = pm->gameObject()->AddComponent<SwerveMovement>();
         SwerveMovement::instance = swerve;
         pm->handle = engine.CreateObject("handle");
         pm->failSound = engine.CreateObject("failSound");
@@ -65,10 +63,7 @@ protected:
         // The level content itself is not under test: the level manager has no templates.
         engine.CreateObject("LevelManager")->AddComponent<LevelManager>();
 
-        gate0 = engine.CreateObject("MultiplierGate");
-        auto* gm = gate0->AddComponent<GateManager>();
-        gm->transformGate = gate0;
-        gm->texts = engine.CreateObject("Factor", &gate0->transform())->AddComponent<gc::TextLabel3D>();
+        gate0 = MultiplierGate(engine, "MultiplierGate")->gameObject();
         gate0->SetActive(false);
         gate1 = engine.CreateObject("SplitGate");
         gate1->SetTag("Gate");

@@ -29,6 +29,7 @@
 #include "player/PlayerManager.h"
 #include "state/stored_progress.h"
 #include "state/vocabulary.h"
+#include "support/Lane.h"
 
 namespace game {
 namespace {
@@ -97,11 +98,8 @@ protected:
         gc::Log::Clear();
         BuildTemplates();
         // The vehicle stays inactive so only its fields take part.
-        auto* vehicle = engine.CreateObject("Vehicle");
-        vehicle->SetActive(false);
-        engine.KeepAcrossLoads(vehicle);
-        pm = vehicle->AddComponent<PlayerManager>();
-        PlayerManager::instance = pm;
+        pm = testing::IdleVehicle(engine);
+        engine.KeepAcrossLoads(pm->gameObject());
     }
     // The level manager's object, at the spawn origin, with three backgrounds.
     void CreateLevelManager(int backgroundCount = 3) {

@@ -16,6 +16,7 @@
 #include "projectiles/BoxTrigger.h"
 #include "projectiles/GateManager.h"
 #include "projectiles/GateManager1.h"
+#include "support/Lane.h"
 
 namespace game {
 namespace {
@@ -34,16 +35,10 @@ protected:
     GateTest() {
         engine.time().timeScale = 1.2f;
         // Only the vehicle's counters are used here, so its script runs no frames.
-        gc::GameObject* vehicle = engine.CreateObject("Vehicle");
-        vehicle->SetActive(false);
-        pm = vehicle->AddComponent<PlayerManager>();
-        PlayerManager::instance = pm;
-
-        gateObject = engine.CreateObject("Gate");
-        gate = gateObject->AddComponent<GateManager>();
-        gate->transformGate = gateObject;
-        label = engine.CreateObject("Factor", &gateObject->transform())->AddComponent<gc::TextLabel3D>();
-        gate->texts = label;
+        pm = testing::IdleVehicle(engine);
+        gate = testing::MultiplierGate(engine);
+        gateObject = gate->gameObject();
+        label = gate->texts.Get();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
@@ -243,13 +238,9 @@ TEST(GateOnShippedBullets, EachFactorMakesThatManyBulletsOfOne) {
     std::string err;
     ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
     engine.time().timeScale = 1.2f;
-    gc::GameObject* vehicle = engine.CreateObject("Vehicle");
-    vehicle->SetActive(false);
-    PlayerManager::instance = vehicle->AddComponent<PlayerManager>();
-    gc::GameObject* gateObject = engine.CreateObject("Gate");
-    auto* gate = gateObject->AddComponent<GateManager>();
-    gate->transformGate = gateObject;
-    gate->texts = engine.CreateObject("Factor", &gateObject->transform())->AddComponent<gc::TextLabel3D>();
+    testing::IdleVehicle(engine);
+    GateManager* gate = testing::MultiplierGate(engine);
+    gc::GameObject* gateObject = gate->gameObject();
     engine.Frame(kFrame);
 
     // Active objects with the bullet's tag in its tree: the bullet and its switched-on group.

@@ -12,6 +12,7 @@
 #include "player/PlayerManager.h"
 #include "projectiles/Missiles.h"
 #include "projectiles/PerAmmo.h"
+#include "support/Lane.h"
 
 namespace game {
 namespace {
@@ -31,10 +32,7 @@ protected:
     MissilesTest() {
         engine.time().timeScale = 1.2f;
         // Only isStart is read, so the vehicle's script runs no frames.
-        gc::GameObject* vehicle = engine.CreateObject("Vehicle");
-        vehicle->SetActive(false);
-        pm = vehicle->AddComponent<PlayerManager>();
-        PlayerManager::instance = pm;
+        pm = testing::IdleVehicle(engine);
         pm->isStart = true;
 
         missileTemplate = engine.CreateTemplate("Missile");
@@ -203,10 +201,7 @@ TEST(MissileTemplates, TheLauncherTakesItsMissilesBackAtTheFarEnd) {
     std::string err;
     ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
     engine.time().timeScale = 1.2f;
-    gc::GameObject* vehicle = engine.CreateObject("Vehicle");
-    vehicle->SetActive(false);
-    auto* pm = vehicle->AddComponent<PlayerManager>();
-    PlayerManager::instance = pm;
+    PlayerManager* pm = testing::IdleVehicle(engine);
     pm->isStart = true;
 
     gc::GameObject* tmpl = engine.LoadTemplate("MissileLauncher");

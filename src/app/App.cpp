@@ -536,8 +536,11 @@ bool App::Frame() {
     bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
     s.runtime.SetDrawing(drawThisFrame);
     auto t0 = Clock::now();
-    if (s.opt.bench && s.opt.benchFloor && s.windowed) s.runtime.DrawFloor();
-    else s.engine.Frame(dt);
+    if (s.opt.bench && s.opt.benchFloor) {
+        if (drawThisFrame) s.runtime.DrawFloor();  // headless: the screenshot's frame
+    } else {
+        s.engine.Frame(dt);
+    }
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     s.frameMs = ms;
     s.video.AfterFrame(dt, [&s](std::vector<uint8_t>& rgba, int& w, int& h) { return s.runtime.ReadPicture(rgba, w, h); });

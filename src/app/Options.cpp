@@ -163,7 +163,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
     app.add_flag("--bench-floor", o.benchFloor,
                  "With --bench: draw each frame as only a clear and one full-screen quad, through the "
-                 "same window and GL context (the least a frame costs the rasteriser)");
+                 "same window or offscreen context (the least a frame costs the rasteriser); the game does not run");
     app.add_flag("--autoplay{none-buyer}", o.autoplayPolicy,
                  "Let the built-in bot play; =POLICY picks how it shops: none-buyer (default: it never "
                  "buys), greedy, power-first, cheapest");

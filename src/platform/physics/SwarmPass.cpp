@@ -27,6 +27,8 @@ ShapeAt ShapeOf(const ColliderState& s, const btTransform& pose) {
 
 float MinOf(const Vec3& v) { return std::min({v.x, v.y, v.z}); }
 
+const btTransform kIdentity = btTransform::getIdentity();
+
 }  // namespace
 
 void PhysicsWorld::SwarmPass() {
@@ -49,7 +51,12 @@ void PhysicsWorld::SwarmPass() {
         bool swept = bs.hasPrevious && moved > bs.minHalfExtent && moved <= kMaxSweep;
         for (Collider* c : bs.solids) {
             ColliderState& cs = *c->state_;
-            items.push_back({ShapeOf(cs, now * cs.local), bs.previous * cs.local, c, &bs.proxy, swept, false});
+            // Most solids sit at their body's origin: the product would only copy the pose.
+            if (cs.local == kIdentity) {
+                items.push_back({ShapeOf(cs, now), bs.previous, c, &bs.proxy, swept, false});
+            } else {
+                items.push_back({ShapeOf(cs, now * cs.local), bs.previous * cs.local, c, &bs.proxy, swept, false});
+            }
         }
     }
     for (Collider* c : colliders_) {

@@ -1,6 +1,7 @@
 #include "app/AppRuntime.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FrameStats.h"
+#include "app/MemoryUse.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
@@ -86,6 +88,7 @@ struct BotMoments : Subsystem {
             dump["autoplay"]["rssKb"] = mem.rssKb;
             dump["autoplay"]["peakRssKb"] = mem.peakKb;
         }
+        dump["autoplay"]["heapKb"] = std::lround(HeapInUseMb() * 1024);
         char name[32];
         std::snprintf(name, sizeof name, "%06d-", ++count);
         const std::string out = dir + "/" + name + moment + ".json";

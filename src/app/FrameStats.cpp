@@ -18,7 +18,10 @@ void FrameStats::Add(double ms, int drawCalls, int stateChanges) {
 
 void FrameStats::AddMemory(const MemoryUse& m) {
     memory_ = m;
-    heapPeakMb_ = std::max(heapPeakMb_, m.heapMb);
+    // Not the benchmark's own list of frame times (2 MB after an hour of frames).
+    if (memory_.heapMb >= 0)
+        memory_.heapMb -= static_cast<double>(ms_.capacity() * sizeof(double)) / (1024.0 * 1024.0);
+    heapPeakMb_ = std::max(heapPeakMb_, memory_.heapMb);
 }
 
 double FrameStats::PeakRssMb() {

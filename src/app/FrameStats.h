@@ -14,7 +14,8 @@ class FrameStats {
     // ms: the whole frame (engine frame and, in a window, the swap). drawCalls/stateChanges of
     // the frame, or -1 when nothing was drawn.
     void Add(double ms, int drawCalls = -1, int stateChanges = -1);
-    // Notes the memory in use now (between timed frames: reading smaps takes a while).
+    // Notes the memory in use now (between timed frames: reading smaps takes a while), the heap
+    // without this list of frame times.
     void AddMemory(const MemoryUse& m);
     // "bench frames=... mean_ms=... p99_ms=... worst_ms=... worst_late_ms=... peak_rss_mb=...
     // heap_mb=... heap_peak_mb=... rss_own_mb=... draws=... state_changes=...". The heap and

@@ -12,6 +12,8 @@ struct MemoryUse {
 };
 
 MemoryUse SampleMemoryUse();
+// Only the allocator's count (cheap: no file is read).
+double HeapInUseMb();
 
 // Whether a mapped file belongs to the GL driver or to LLVM (the desktop's smaps filter).
 bool IsGlDriverMapping(const char* path);

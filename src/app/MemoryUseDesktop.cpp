@@ -7,10 +7,14 @@
 
 namespace gc {
 
+double HeapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 MemoryUse SampleMemoryUse() {
     MemoryUse m;
-    const struct mallinfo2 info = mallinfo2();
-    m.heapMb = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    m.heapMb = HeapInUseMb();
     std::FILE* f = std::fopen("/proc/self/smaps", "r");
     if (!f) return m;
     // A mapping's header line ("start-end perms offset dev inode [path]"), then its fields.

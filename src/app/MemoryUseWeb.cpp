@@ -5,9 +5,11 @@
 
 namespace gc {
 
+double HeapInUseMb() { return static_cast<double>(mallinfo().uordblks) / (1024.0 * 1024.0); }
+
 MemoryUse SampleMemoryUse() {
     MemoryUse m;
-    m.heapMb = static_cast<double>(mallinfo().uordblks) / (1024.0 * 1024.0);
+    m.heapMb = HeapInUseMb();
     m.ownRssMb = static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
     return m;
 }

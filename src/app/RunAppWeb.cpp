@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/ObjectPath.h"
 #include "platform/data/StateDump.h"
+#include "platform/net/EventUploader.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
@@ -49,7 +50,7 @@ void Step(void*) {
 
 // Answers a query such as {"stored":["Coin"], "active":["Canvas/gameReady"],
 // "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]], "memory":true,
-// "locate":["Canvas/gameReady/TapArea"]} (a UI element's centre in pixels, origin bottom-left),
+// "locate":["Canvas/gameReady/TapArea"], "outbox":true} (a UI element's centre in pixels, origin bottom-left),
 // "positions":["Player"] (an object's world position), "buttons":true (every button that takes a
 // press now: its path and [x, y, width, height]).
 // "picture" is where the picture lies in the canvas: [x, y, width, height], origin bottom-left.
@@ -81,6 +82,10 @@ nlohmann::json Query(Engine& engine, const Letterbox& box, const nlohmann::json&
                 }
         out["fields"][path + "." + type + "." + field] = value;
     }
+    // {"outbox": true}: how far the events are delivered (install, last seq, delivered up to).
+    if (q.value("outbox", false))
+        if (const auto* up = engine.Service<EventUploader>())
+            out["outbox"] = {{"install", up->InstallId()}, {"last", up->LastSeq()}, {"delivered", up->Delivered()}};
     for (const auto& path : q.value("locate", nlohmann::json::array())) {
         nlohmann::json centre;
         GameObject* o = FindByPath(roots, path.get<std::string>());

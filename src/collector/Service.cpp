@@ -562,6 +562,9 @@ void Service::GetWebFile(const httplib::Request& req, httplib::Response& res) {
     }
     auto file = FileUnder(config_.webDir, req.path);
     if (!file) return Error(res, 404, "not found");
+    // Tells the game's page that its own origin takes its events (web/page/app.js asks with a
+    // HEAD of a file it has, so another server answers without an error either way).
+    res.set_header("X-Gatecrash-Collector", "1");
     SendFile(req, res, *file);
 }
 

@@ -121,6 +121,11 @@ TEST(CollectorWebFiles, PrecompressedTwinsAndNothingOutsideTheFolder) {
     ASSERT_TRUE(index);
     EXPECT_EQ(index->status, 200);
     EXPECT_EQ(index->body, "<!doctype html>game");
+    // The game's page learns from a HEAD that its own origin takes its events.
+    auto head = client.Head("/index.html");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("X-Gatecrash-Collector"), "1");
     struct Case {
         const char* accept;
         const char* body;

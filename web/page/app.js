@@ -1,6 +1,6 @@
 // The page around the game: sizing the canvas, the loading screen, options from the URL,
-// stored progress on IndexedDB, hidden-tab pause, the landscape card, full screen, and the
-// offline cache.
+// stored progress on IndexedDB, hidden-tab pause, the landscape card, full screen, the
+// offline cache, and where level statistics go.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -52,6 +52,33 @@
   if (query.get('autoplay') === '1') args.push('--autoplay');
   // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
   for (const v of query.getAll('set')) args.push('--set', v);
+
+  // Level statistics go to the collector that serves this page (its files carry
+  // X-Gatecrash-Collector), or to the one named by ?analytics=URL; the game asks the player
+  // before anything is sent. The answer comes before the game starts (a run dependency); a page
+  // served by anything else, or offline, has no collector, and nothing is asked then. A HEAD of a
+  // file the page has: no server answers it with an error, and the offline cache leaves it alone.
+  // An address the game would refuse is left out rather than stopping the game.
+  function collectorAddress(text) {
+    try {
+      const u = new URL(text);
+      return u.protocol === 'http:' || u.protocol === 'https:' ? u.origin + u.pathname.replace(/\/+$/, '') : '';
+    } catch (e) { return ''; }
+  }
+  const collector = query.has('analytics') ? Promise.resolve(collectorAddress(query.get('analytics')))
+    : !navigator.onLine ? Promise.resolve('')
+    : fetch('manifest.webmanifest', {method: 'HEAD', cache: 'no-store'})
+      .then((r) => (r.ok && r.headers.get('X-Gatecrash-Collector') === '1' ? location.origin : ''), () => '');
+  let collectorKnown = false;
+  collector.then((url) => {
+    collectorKnown = true;
+    if (url) args.push('--analytics-url', url);
+  });
+  function waitForCollector() {
+    if (collectorKnown) return;
+    Module.addRunDependency('collector');
+    collector.then(() => Module.removeRunDependency('collector'));
+  }
   // ?bench=1: the bot plays ?frames= frames (600), each frame call into the game timed;
   // gatecrash.bench() has the figures once the run has ended.
   const bench = query.get('bench') === '1' ? {frames: Math.max(1, Number(query.get('frames')) || 600),
@@ -191,7 +218,11 @@
     if (on) saveIfBehind();
   }
   document.addEventListener('visibilitychange', () => setHidden(turned || document.visibilityState === 'hidden'));
-  window.addEventListener('pagehide', saveIfBehind);
+  window.addEventListener('pagehide', () => {
+    saveIfBehind();
+    // What the collector has not acknowledged goes with a beacon, which outlives the page.
+    if (Module._gc_web_page_leaving) Module._gc_web_page_leaving();
+  });
 
   // A phone held sideways shows a card over the paused game until it is turned back (a
   // desktop window of any shape just plays, letterboxed).
@@ -239,7 +270,7 @@
   window.Module = {
     canvas,
     arguments: args,
-    preRun: [mountStore],
+    preRun: [mountStore, waitForCollector],
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     // The downloads were counted here (fetchCounted); the runtime takes them as they are.

@@ -71,6 +71,9 @@ public:
     // reply is never heard, so nothing is marked; the next start sends the rows again.
     void PageLeaving();
 
+    const std::string& InstallId() const { return sink_.InstallId(); }
+    long long LastSeq() const { return sink_.LastSeq(); }
+    long long Delivered() const { return sink_.Delivered(); }
     int failures() const { return failures_; }
     double nextTry() const { return nextTry_; }
     bool halted() const { return halted_; }

@@ -1,0 +1,158 @@
+// The browser build served by the real collector, in headless Chromium as a phone: the game asks
+// before sharing, a finger says yes, the bot's levels reach the collector by fetch, and what is
+// left unsent when the page goes away arrives by the pagehide beacon.
+//   node analytics.js <gatecrash-collector> <build/web> [screenshot-dir]
+// Waits are counted in game frames or on the collector's store; the wall-clock limits only end
+// a broken run.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawn, execFileSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const binary = path.resolve(process.argv[2] || 'build/release/gatecrash-collector');
+const root = path.resolve(process.argv[3] || 'build/web');
+const shots = path.resolve(process.argv[4] || 'build/web-test');
+const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;
+const PHONE = {width: 180, height: 320, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+const TOKEN = 'e'.repeat(64);
+fs.mkdirSync(shots, {recursive: true});
+
+const state = (page, q) => page.evaluate((q) => gatecrash.state(q), q);
+async function until(page, q, test, what) {
+  const fn = `(() => { const s = gatecrash.state(${JSON.stringify(q)}); return (${test})(s); })()`;
+  try {
+    await page.waitForFunction(fn, {timeout: CEILING, polling: 'raf'});
+  } catch (e) {
+    throw new Error(`waiting for ${what}: ${e.message}; last state ${JSON.stringify(await state(page, q))}`);
+  }
+  return state(page, q);
+}
+async function toPage(page, x, y) {
+  return page.evaluate((x, y) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const s = gatecrash.state({});
+    return {x: r.left + x * r.width / s.width, y: r.top + (s.height - y) * r.height / s.height};
+  }, x, y);
+}
+// The collector's rows of one install: seq, status, level, platform (through the sqlite3 tool).
+function stored(db, install) {
+  const out = execFileSync('sqlite3', ['-readonly', db,
+    `SELECT seq, status, level, platform FROM events WHERE install = '${install.replace(/[^0-9a-f]/g, '')}' ORDER BY seq`]);
+  return String(out).trim().split('\n').filter(Boolean);
+}
+async function eventually(test, what) {
+  const end = Date.now() + CEILING;
+  while (!(await test())) {
+    if (Date.now() > end) throw new Error('waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 20));  // a poll of another process's store
+  }
+}
+
+(async () => {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-analytics-'));
+  const db = path.join(tmp, 'collector.sqlite');
+  const collector = spawn(binary, ['--db', `sqlite:${db}`, '--listen', '127.0.0.1:0', '--read-token', TOKEN,
+                                   '--web', root], {stdio: ['ignore', 'pipe', 'inherit']});
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-analytics-chromium-'));
+  let browser;
+  const results = [];
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let out = '';
+      collector.stdout.on('data', (c) => {
+        out += c;
+        const m = out.match(/collector: http:\/\/127\.0\.0\.1:(\d+)\//);
+        if (m) resolve(Number(m[1]));
+      });
+      collector.on('exit', () => reject(new Error('the collector did not start')));
+    });
+    const base = `http://127.0.0.1:${port}/`;
+    browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio']});
+    const page = await browser.newPage();
+    await page.emulate({viewport: PHONE,
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(e.message));
+    const open = async (query) => {
+      await page.goto(base + query, {waitUntil: 'load'});
+      await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+    };
+    const check = async (name, body) => {
+      try {
+        await body();
+        results.push(['ok  ', name]);
+      } catch (e) {
+        results.push(['FAIL', name + '\n     ' + (e.stack || e)]);
+      }
+    };
+    let install = '';
+
+    await check('served by the collector, the game asks once and a tap on YES is kept', async () => {
+      await open('?scene=1');
+      const q = {active: ['Canvas/consentPanel'], stored: ['app.analyticsConsent'], locate: ['Canvas/consentPanel/Card/Yes']};
+      let s = await until(page, q, (s) => s.active['Canvas/consentPanel'], 'the question');
+      s = await until(page, q, `((f) => (s) => s.frame >= f)(${s.frame + 10})`, 'the card drawn');
+      await page.screenshot({path: path.join(shots, 'consent.png')});
+      const [x, y] = s.locate['Canvas/consentPanel/Card/Yes'];
+      const at = await toPage(page, x, y);
+      await page.touchscreen.touchStart(at.x, at.y);
+      await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
+      await page.touchscreen.touchEnd();
+      s = await until(page, q, (s) => s.stored['app.analyticsConsent'] === 1 && !s.active['Canvas/consentPanel'], 'the answer');
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      s = await until(page, {...q, active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/consentPanel']},
+        (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen again');
+      s = await until(page, q, `((f) => (s) => s.frame >= f)(${s.frame + 30})`, 'thirty frames');
+      assert.strictEqual(s.active['Canvas/consentPanel'], false, 'asked again');
+      assert.deepStrictEqual(errors, []);
+    });
+
+    await check('the bot\'s levels reach the collector by fetch, each once, as platform web', async () => {
+      await open('?scene=1&autoplay=1');
+      const s = await until(page, {outbox: true}, (s) => s.outbox && s.outbox.last >= 2 && s.outbox.delivered === s.outbox.last,
+        'two events delivered');
+      install = s.outbox.install;
+      const rows = stored(db, install);
+      assert.ok(rows.length >= s.outbox.last, `${rows.length} rows stored`);
+      rows.slice(0, s.outbox.last).forEach((r, i) => assert.match(r, new RegExp(`^${i + 1}\\|(start|complete|fail)\\|\\d+\\|web$`)));
+    });
+
+    await check('what is unsent when the page goes away arrives by the beacon', async () => {
+      // Every fetch fails from now on (as with no network); the beacon alone gets through.
+      await page.setRequestInterception(true);
+      const kinds = [];
+      page.on('request', (r) => {
+        if (!r.url().endsWith('/v1/events')) return r.continue();
+        // A beacon goes as text/plain; the game's fetch as application/json.
+        const beacon = String(r.headers()['content-type']).startsWith('text/plain');
+        kinds.push(beacon ? 'beacon' : r.resourceType());
+        return beacon ? r.continue() : r.abort('internetdisconnected');
+      });
+      const s = await until(page, {outbox: true}, `((d) => (s) => s.outbox.last >= d + 1 && s.outbox.delivered <= d)(${
+        (await state(page, {outbox: true})).outbox.delivered})`, 'an event unsent');
+      const last = (await state(page, {outbox: true})).outbox.last;
+      assert.ok(last >= s.outbox.last);
+      await page.goto('about:blank');
+      await eventually(() => stored(db, install).length >= last, `the collector to hold ${last} events`);
+      assert.ok(kinds.includes('beacon'), `no beacon among ${kinds}`);
+      const rows = stored(db, install);
+      rows.forEach((r, i) => assert.ok(r.startsWith(`${i + 1}|`), `row ${i + 1}: ${r}`));
+    });
+  } catch (e) {
+    results.push(['FAIL', String(e.stack || e)]);
+  } finally {
+    if (browser) await browser.close();
+    collector.kill('SIGTERM');
+    fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(tmp, {recursive: true, force: true});
+  }
+  for (const [result, name] of results) console.log(`${result} ${name}`);
+  process.exitCode = results.length === 3 && results.every((r) => r[0] === 'ok  ') ? 0 : 1;
+})().catch((e) => { console.error(e); process.exitCode = 1; });

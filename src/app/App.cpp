@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/DailySession.h"
+#include "app/DailyUploader.h"
 #include "level/DailyCard.h"
 #include "app/Desktop.h"
 #include "platform/haptics/Haptics.h"
@@ -29,6 +31,8 @@
 #include "app/WindowIcon.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/EventUploader.h"
+#include "platform/net/HttpPost.h"
 #include "platform/input/Letterbox.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/store/StoredSettings.h"
@@ -40,6 +44,9 @@ namespace gc {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A daily result's answer waits on the collector's re-play of it: a few seconds at most.
+constexpr double kDailyDeliverySeconds = 5;
 
 bool IsNumber(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -110,6 +117,7 @@ struct App::State {
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
     std::unique_ptr<DailySession> daily;  // --daily, or PLAY / WATCH BEST on the daily card
+    std::unique_ptr<DailyUploader> dailyUpload;  // while the daily store is open
     InputFeed* baseFeed = nullptr;        // the run's own input: window, script, bot or replay
     std::string pendingDaily;             // what the daily card asked for during the last frame
     WatchFeed watch;
@@ -146,6 +154,7 @@ struct App::State {
     game::DailyView DailyView(bool full);
     void EnterDaily(bool watchBest);
     void LeaveDaily();
+    void StartDailyUpload();
     void AfterFrameDaily();
     void WriteFrameOutputs();
     // The game's 9:16 picture: the window's without its bars, else the size asked for.
@@ -368,6 +377,8 @@ game::DailyView App::State::DailyView(bool full) {
             std::snprintf(line, sizeof line, "BEST  %d frames  (%.1f s)", best->frames, best->frames / 60.0);
         else std::snprintf(line, sizeof line, "BEST  %.1f %% done", static_cast<double>(best->percent));
         v.best = line;
+        v.rank = DailyUploader::RankLine(date);
+        v.board = DailyUploader::BoardLines(date, 3);
     };
     if (daily) records();
     else if (full) runtime.WithStoreAt(ResolveDataDir(opt) + "/daily", records);
@@ -404,12 +415,41 @@ void App::State::EnterDaily(bool watchBest) {
         watchEnd = -1;
     }
     daily = std::make_unique<DailySession>(engine, setup);
+    StartDailyUpload();
     Rewire();
     daily->StartTry();
 }
 
+// The day's results wait in the daily store and go to the collector named for the analytics,
+// if the player said yes there: the app-wide keys are the main save's (read only, never written),
+// or this run's own --analytics-url and --analytics-consent.
+void App::State::StartDailyUpload() {
+    if (!opt.replay.empty()) return;  // a re-play sends nothing
+    DailyUploader::Link link;
+    const std::string mainDir = ResolveDataDir(opt);
+    std::error_code ec;
+    if (std::filesystem::exists(mainDir + "/settings.sqlite", ec)) {
+        runtime.WithStoreAt(mainDir, [&] {
+            link.collector = StoredSettings::GetString(EventUploader::kUrlKey);
+            link.install = StoredSettings::GetString(EventUploader::kInstallKey);
+            link.consent = StoredSettings::GetInt(EventUploader::kConsentKey) == EventUploader::kConsentYes;
+        });
+    }
+    if (!opt.analyticsUrl.empty()) link.collector = opt.analyticsUrl;
+    for (const StoredValue& v : opt.set)
+        if (v.key == EventUploader::kConsentKey) link.consent = v.value == std::to_string(EventUploader::kConsentYes);
+    if (!EventUploader::IsCollectorUrl(link.collector)) link.collector.clear();
+    dailyUpload = std::make_unique<DailyUploader>(link, net::MakeHttpPost());
+    engine.AddSubsystem(dailyUpload.get());
+}
+
 void App::State::LeaveDaily() {
     if (!daily) return;
+    if (dailyUpload) {
+        dailyUpload->Drain(kDailyDeliverySeconds);
+        engine.RemoveSubsystem(dailyUpload.get());
+    }
+    dailyUpload.reset();  // what has not gone waits in the daily store
     daily.reset();
     watching = false;
     opt.daily = false;
@@ -469,6 +509,7 @@ std::optional<int> App::Start(int argc, char** argv) {
         setup.keepRecords = s.opt.replay.empty();
         s.daily = std::make_unique<DailySession>(s.engine, setup);
         s.daily->BeginFirstTry();
+        s.StartDailyUpload();
     }
     if (auto code = s.LoadScene()) return code;
     // Stored only once the run is known to start: a refused start changes nothing stored.
@@ -580,6 +621,10 @@ int App::Stop() {
                         std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.width) + " " +
                             std::to_string(p.height));
     }
+    if (s.dailyUpload) {  // before the store closes: the answer is kept in it
+        s.dailyUpload->Drain(kDailyDeliverySeconds);
+        s.engine.RemoveSubsystem(s.dailyUpload.get());
+    }
     s.engine.AppQuit();
     if (s.video.active()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();
@@ -587,6 +632,7 @@ int App::Stop() {
     if (s.opt.bench) std::printf("%s\n", s.stats.Line().c_str());
     // A re-played try reports how it ended (the service compares it with the claim).
     if (s.daily && !s.opt.replay.empty()) std::printf("%s\n", s.daily->ResultJson().c_str());
+    s.dailyUpload.reset();
     s.daily.reset();
     game::DailyLink::view = nullptr;
     game::DailyLink::request = nullptr;

@@ -1,5 +1,7 @@
 #include "app/DailySession.h"
 
+#include "app/DailyUploader.h"
+
 #include <cstdio>
 
 #include "level/UIManager.h"
@@ -66,8 +68,13 @@ void DailySession::Decide(const game::DailyResult& r) {
     else std::snprintf(line, sizeof line, "daily: lost at %.1f%%", static_cast<double>(r.percent));
     Log::Write(line);
     // The input up to and including the deciding frame re-plays the whole try.
-    if (setup_.keepRecords && game::DailyRecords::NoteResult(setup_.challenge.date, r, recorder_.Text()))
-        Log::Write("daily: a new best of the day");
+    if (setup_.keepRecords) {
+        const std::string replay = recorder_.Text();
+        if (game::DailyRecords::NoteResult(setup_.challenge.date, r, replay)) {
+            Log::Write("daily: a new best of the day");
+            DailyUploader::Enqueue(setup_.challenge.date, r, replay);  // for the board, when it can go
+        }
+    }
     if (setup_.quitWhenDecided) engine_.RequestQuit();
 }
 

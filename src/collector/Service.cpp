@@ -346,9 +346,22 @@ void Service::PostEvents(const httplib::Request& req, httplib::Response& res) {
 
 namespace {
 
+constexpr int kAnswerTop = 5;  // the board's head, with a result's answer, for the game's card
+
 json BoardRow(const DailyEntry& e, std::int64_t rank) {
     return json{{"rank", rank}, {"name", PlayerName(e.install)}, {"won", e.won}, {"frames", e.frames},
                 {"percent", e.percent}};
+}
+
+// In board order; ties share the first one's rank.
+json BoardRows(const std::vector<DailyEntry>& top) {
+    json rows = json::array();
+    std::int64_t rank = 0;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        if (i == 0 || top[i].score != top[i - 1].score) rank = static_cast<std::int64_t>(i) + 1;
+        rows.push_back(BoardRow(top[i], rank));
+    }
+    return rows;
 }
 
 }  // namespace
@@ -404,9 +417,11 @@ void Service::PostDaily(const httplib::Request& req, httplib::Response& res) {
     entry.score = DailyScore(entry.won, entry.frames, entry.percent);
     bool kept = false;
     DailyStanding st;
+    std::vector<DailyEntry> top;
     try {
         kept = store_.KeepDailyBest(entry);
         st = store_.Standing(sub.date, sub.install);
+        top = store_.Board(sub.date, kAnswerTop);
     } catch (const StoreUnavailable& e) {
         return StoreFailed(e, res);
     }
@@ -414,7 +429,7 @@ void Service::PostDaily(const httplib::Request& req, httplib::Response& res) {
     const double beaten = st.players > 0 ? static_cast<double>(st.behind) / static_cast<double>(st.players) : 0.0;
     res.set_content(json{{"ranked", true}, {"best", kept}, {"name", PlayerName(sub.install)}, {"rank", st.rank},
                          {"players", st.players}, {"beaten", beaten}, {"won", st.entry.won},
-                         {"frames", st.entry.frames}, {"percent", st.entry.percent}}
+                         {"frames", st.entry.frames}, {"percent", st.entry.percent}, {"top", BoardRows(top)}}
                             .dump() + "\n",
                     "application/json");
 }
@@ -445,13 +460,7 @@ void Service::GetDailyBoard(const httplib::Request& req, httplib::Response& res)
         return StoreFailed(e, res);
     }
     StoreWorked();
-    json rows = json::array();
-    std::int64_t rank = 0;
-    for (std::size_t i = 0; i < top.size(); ++i) {
-        if (i == 0 || top[i].score != top[i - 1].score) rank = static_cast<std::int64_t>(i) + 1;
-        rows.push_back(BoardRow(top[i], rank));
-    }
-    json out{{"date", date}, {"players", you.players}, {"top", std::move(rows)}, {"you", nullptr}};
+    json out{{"date", date}, {"players", you.players}, {"top", BoardRows(top)}, {"you", nullptr}};
     if (you.found) {
         json me = BoardRow(you.entry, you.rank);
         me["beaten"] = you.players > 0 ? static_cast<double>(you.behind) / static_cast<double>(you.players) : 0.0;

@@ -29,6 +29,9 @@ void DailyCard::Fields(gc::FieldVisitor& v) {
     v("streakText", streakText);
     v("rankText", rankText);
     v("barText", barText);
+    v("board1", board1);
+    v("board2", board2);
+    v("board3", board3);
 }
 
 void DailyCard::Bind(gc::Bindings& b) {
@@ -60,6 +63,8 @@ void DailyCard::Refresh() {
     SetText(bestText, v.best);
     SetText(streakText, "STREAK " + std::to_string(v.streak) + "   BEST " + std::to_string(v.bestStreak));
     SetText(rankText, v.rank);
+    const TextRef* rows[] = {&board1, &board2, &board3};
+    for (size_t i = 0; i < 3; ++i) SetText(*rows[i], i < v.board.size() ? v.board[i] : std::string());
     Show(watchButton, v.hasBest);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/UiText.h"
@@ -21,6 +22,7 @@ struct DailyView {
     bool hasBest = false;  // a best try to watch
     int tries = 0, streak = 0, bestStreak = 0;
     std::string rank;      // the service's answer for the best, empty when there is none
+    std::vector<std::string> board;  // the head of the day's board, as the service last answered
     bool inDaily = false;  // this run plays (or shows) the daily challenge
     bool watching = false; // this run shows the best try
 };
@@ -46,6 +48,7 @@ public:
     ObjectRef watchButton;  // hidden while the day has no best try
     ObjectRef bar;          // the strip shown during a daily run
     TextRef dateText, levelText, loadoutText, bestText, streakText, rankText, barText;
+    TextRef board1, board2, board3;
 
     void Fields(gc::FieldVisitor& v) override;
     void Bind(gc::Bindings& b) override;

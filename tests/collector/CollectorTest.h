@@ -61,6 +61,7 @@ public:
     LocalCollector(Store& store, ServiceConfig config);
     ~LocalCollector();
     httplib::Client Client() const;
+    int Port() const { return service_.Port(); }
 
 private:
     Service service_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <condition_variable>
 #include <future>
@@ -242,6 +243,63 @@ TEST(Daily, AFloodIsTurnedAwayAtOnceWhileTheServiceStaysResponsive) {
     int refused = 0;
     for (auto& f : posts) refused += f.get() == 422;
     EXPECT_EQ(refused, 2);  // not decided: nothing ranked
+}
+
+}  // namespace
+}  // namespace gc::collector::test
+
+namespace gc::collector::test {
+namespace {
+
+std::string Today() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
+    return day;
+}
+
+std::string DailyKey(const std::filesystem::path& data, const std::string& key) {
+    const auto out = data / "key.txt";
+    std::system(("sqlite3 '" + (data / "daily/settings.sqlite").string() + "' \"SELECT value FROM settings WHERE key = '" +
+                 key + "'\" > '" + out.string() + "'")
+                    .c_str());
+    return Slurp(out);
+}
+
+// The game's side: a best try goes to the collector named for the analytics once the player
+// said yes; offline it waits in the daily store and goes with a later daily run.
+TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    const std::string day = Today();
+    auto play = [&](const std::string& url, const std::string& how) {
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --daily " + day +
+                                " --data-dir '" + data.string() + "' --analytics-url " + url +
+                                " --analytics-consent yes " + how + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    };
+    play("http://127.0.0.1:1", "--autoplay --autoplay-settle 0 --frames 700");  // nothing listens there
+    const std::string waiting = DailyKey(data, "daily.outbox");
+    EXPECT_NE(waiting.find("\"" + day + "\""), std::string::npos) << waiting;
+
+    auto store = OpenBackend("sqlite", dir);
+    ReplayerConfig rc;
+    rc.game = GATECRASH_BINARY;
+    rc.workers = 1;
+    Replayer replayer(rc);
+    ServiceConfig config;
+    config.replayer = &replayer;
+    LocalCollector collector(*store, config);
+    const std::string url = "http://127.0.0.1:" + std::to_string(collector.Port());
+    play(url, "--frames 5");  // no try: only what waited goes
+    EXPECT_EQ(DailyKey(data, "daily.outbox"), "{}\n");
+    const json rank = json::parse(DailyKey(data, "daily.rank"));
+    EXPECT_EQ(rank["ranked"], true);
+    EXPECT_EQ(rank["rank"], 1);
+    EXPECT_EQ(rank["date"], day);
+    EXPECT_EQ(store->Standing(day, DailyKey(data, "app.installId").substr(0, 32)).players, 1);
 }
 
 }  // namespace

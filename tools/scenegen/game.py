@@ -529,21 +529,22 @@ def daily_card():
     line = lambda name, y, size, color, t="": obj(name, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (800, size + 20)),
                                                             text(t, size, color)])
     panel = obj("Panel", active=False, comps=[stretch(), image("#0b1630d8")], kids=[
-        card("Card", (900, 1180), color="#ffffff", kids=[
+        card("Card", (900, 1400), color="#ffffff", kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)),
                                  image("#5c6bc0", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
                 kids=[obj("Title", comps=[stretch(), text("DAILY CHALLENGE", 70, shadow=True)])]),
-            line("Date", 440, 44, "#546e7a"),
-            line("Level", 350, 84, NAVY),
-            line("Loadout", 265, 40, "#546e7a"),
-            obj("BestRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 140), (780, 130)), image("#e8eaf6", cornerRadius=36)], kids=[
+            line("Date", 550, 44, "#546e7a"),
+            line("Level", 460, 84, NAVY),
+            line("Loadout", 375, 40, "#546e7a"),
+            obj("BestRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 255), (780, 130)), image("#e8eaf6", cornerRadius=36)], kids=[
                 obj("Best", comps=[stretch(), text("", 48, NAVY)])]),
-            obj("StreakRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -5), (780, 120)), image("#fff3e0", cornerRadius=36)], kids=[
+            obj("StreakRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 110), (780, 120)), image("#fff3e0", cornerRadius=36)], kids=[
                 obj("Streak", comps=[stretch(), text("", 52, "#ef6c00")])]),
-            line("Rank", -115, 42, "#3949ab"),
-            ui_button("Play", "PLAY", "Play", (440, 140), (0, -250), "#43a047", font=68, target=d),
-            ui_button("Watch", "WATCH BEST", "Watch", (440, 140), (-215, -420), "#42a5f5", font=44, target=d),
-            ui_button("Close", "CLOSE", "Close", (300, 140), (250, -420), "#ef5350", font=48, target=d)])])
+            line("Rank", 5, 40, "#3949ab"),
+            line("Board1", -60, 34, NAVY), line("Board2", -110, 34, NAVY), line("Board3", -160, 34, NAVY),
+            ui_button("Play", "PLAY", "Play", (440, 140), (0, -320), "#43a047", font=68, target=d),
+            ui_button("Watch", "WATCH BEST", "Watch", (440, 140), (-215, -530), "#42a5f5", font=44, target=d),
+            ui_button("Close", "CLOSE", "Close", (300, 140), (250, -530), "#ef5350", font=48, target=d)])])
     # During a daily run the start screen names the day and offers the way back.
     bar = obj("DailyBar", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 585), (1000, 130)),
                                                 image("#5c6bc0e6", cornerRadius=50)], kids=[
@@ -555,7 +556,8 @@ def daily_card():
         "DailyCard", panel=f"{d}/Panel", openButton=f"{g}/DailyOpen", watchButton=f"{d}/Panel/Card/Watch", bar=f"{g}/DailyBar",
         dateText=f"{d}/Panel/Card/Date", levelText=f"{d}/Panel/Card/Level", loadoutText=f"{d}/Panel/Card/Loadout",
         bestText=f"{d}/Panel/Card/BestRow/Best", streakText=f"{d}/Panel/Card/StreakRow/Streak",
-        rankText=f"{d}/Panel/Card/Rank", barText=f"{g}/DailyBar/Text")], kids=[panel])
+        rankText=f"{d}/Panel/Card/Rank", barText=f"{g}/DailyBar/Text", board1=f"{d}/Panel/Card/Board1",
+        board2=f"{d}/Panel/Card/Board2", board3=f"{d}/Panel/Card/Board3")], kids=[panel])
 
 
 def scene():

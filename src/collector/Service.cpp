@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -99,31 +100,87 @@ bool Accepts(const httplib::Request& req, const char* coding) {
     return false;
 }
 
-// Sends a file, or its precompressed .br / .gz twin when the client takes that coding.
-// Revalidated every time (ETag): a new build is seen at the next load.
-void SendFile(const httplib::Request& req, httplib::Response& res, const fs::path& file) {
+}  // namespace
+
+// How the browser build wants to be served (its serving.json): which precompressed twins sit
+// beside its files, and each path's Cache-Control. Without one: .br and .gz twins, no-cache.
+ServingRules ServingRules::Load(const std::string& dir) {
+    ServingRules rules;
+    rules.twins = {{"br", ".br"}, {"gzip", ".gz"}};
+    std::string text;
+    if (dir.empty() || !ReadFile(fs::path(dir) / "serving.json", text)) return rules;
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) {
+        LogLine("error: " + dir + "/serving.json is not JSON; serving with the defaults");
+        return rules;
+    }
+    if (doc.contains("precompressed") && doc["precompressed"].is_object()) {
+        rules.twins.clear();
+        // Brotli first when the build has it: smaller than gzip.
+        for (const char* coding : {"br", "gzip"})
+            if (doc["precompressed"].contains(coding) && doc["precompressed"][coding].is_string())
+                rules.twins.emplace_back(coding, doc["precompressed"][coding].get<std::string>());
+    }
+    if (doc.contains("cacheDefault") && doc["cacheDefault"].is_string())
+        rules.cacheDefault = doc["cacheDefault"].get<std::string>();
+    if (doc.contains("cache") && doc["cache"].is_array())
+        for (const json& rule : doc["cache"])
+            if (rule.is_array() && rule.size() == 2 && rule[0].is_string() && rule[1].is_string())
+                rules.cache.emplace_back(rule[0].get<std::string>(), rule[1].get<std::string>());
+    return rules;
+}
+
+std::string ServingRules::CacheControl(const std::string& rel) const {
+    for (const auto& [prefix, value] : cache)
+        if (rel == prefix || (!prefix.empty() && prefix.back() == '/' && rel.rfind(prefix, 0) == 0))
+            return value;
+    return cacheDefault;
+}
+
+bool ServingRules::IsTwin(const std::string& path) const {
+    for (const auto& [coding, suffix] : twins)
+        if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Sends a file, or its precompressed twin when the client takes that coding; revalidated by
+// ETag and Last-Modified, so a new build is seen at the next load.
+void SendFile(const httplib::Request& req, httplib::Response& res, const fs::path& file,
+              const ServingRules& rules, const std::string& rel) {
     fs::path chosen = file;
     std::string coding;
     std::error_code ec;
-    for (const char* c : {"br", "gzip"}) {
+    for (const auto& [c, suffix] : rules.twins) {
         fs::path twin = file;
-        twin += std::string(c) == "br" ? ".br" : ".gz";
-        if (Accepts(req, c) && fs::is_regular_file(twin, ec)) {
+        twin += suffix;
+        if (Accepts(req, c.c_str()) && fs::is_regular_file(twin, ec)) {
             chosen = twin;
             coding = c;
             break;
         }
     }
-    auto mtime = fs::last_write_time(chosen, ec).time_since_epoch().count();
-    auto size = fs::file_size(chosen, ec);
+    struct stat st {};
+    if (::stat(chosen.c_str(), &st) != 0) return Error(res, 404, "not found");
     char etag[64];
-    std::snprintf(etag, sizeof etag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
-                  static_cast<unsigned long long>(mtime), coding.empty() ? "" : coding.c_str());
+    std::snprintf(etag, sizeof etag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(st.st_size),
+                  static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ULL +
+                      static_cast<unsigned long long>(st.st_mtim.tv_nsec),
+                  coding.c_str());
+    std::tm tm{};
+    gmtime_r(&st.st_mtime, &tm);
+    char modified[64];
+    std::strftime(modified, sizeof modified, "%a, %d %b %Y %H:%M:%S GMT", &tm);
     res.set_header("ETag", etag);
-    res.set_header("Cache-Control", "no-cache");
+    res.set_header("Last-Modified", modified);
+    res.set_header("Cache-Control", rules.CacheControl(rel));
     res.set_header("Vary", "Accept-Encoding");
     res.set_header("X-Content-Type-Options", "nosniff");
-    if (req.get_header_value("If-None-Match") == etag) {
+    bool fresh = req.has_header("If-None-Match") ? req.get_header_value("If-None-Match") == etag
+                                                 : req.get_header_value("If-Modified-Since") == modified;
+    if (fresh) {
         res.status = 304;
         return;
     }
@@ -208,6 +265,7 @@ Service::Service(Store& store, ServiceConfig config)
       dailyByInstall_(config_.dailyRate, config_.dailyBurst) {
     if (!config_.monotonicSeconds) config_.monotonicSeconds = SteadySeconds;
     if (!config_.unixMs) config_.unixMs = UnixMs;
+    webRules_ = ServingRules::Load(config_.webDir);
     int threads = config_.threads < 1 ? 1 : config_.threads;
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // A body past the largest limit (a daily result's, with its replay) is answered 413 before it
@@ -561,7 +619,7 @@ void Service::GetDashboard(const httplib::Request& req, httplib::Response& res) 
     }
     auto file = FileUnder(config_.dashboardDir, "/" + name);
     if (!file) return Error(res, 404, "not found");
-    SendFile(req, res, *file);
+    SendFile(req, res, *file, dashboardRules_, name);
 }
 
 void Service::GetWebFile(const httplib::Request& req, httplib::Response& res) {
@@ -569,12 +627,16 @@ void Service::GetWebFile(const httplib::Request& req, httplib::Response& res) {
         if (req.path == "/") return GetDashboard(req, res);
         return Error(res, 404, "not found");
     }
+    // The twins are sent in place of their files, never asked for by name.
+    if (webRules_.IsTwin(req.path)) return Error(res, 404, "not found");
     auto file = FileUnder(config_.webDir, req.path);
     if (!file) return Error(res, 404, "not found");
     // Tells the game's page that its own origin takes its events (web/page/app.js asks with a
     // HEAD of a file it has, so another server answers without an error either way).
     res.set_header("X-Gatecrash-Collector", "1");
-    SendFile(req, res, *file);
+    std::string rel = req.path.substr(1);
+    if (rel.empty() || rel.back() == '/') rel += "index.html";
+    SendFile(req, res, *file, webRules_, rel);
 }
 
 }  // namespace gc::collector

@@ -8,12 +8,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "collector/RateLimiter.h"
 #include "collector/Replayer.h"
 #include "collector/Store.h"
 
 namespace gc::collector {
+
+struct ServingRules {
+    std::vector<std::pair<std::string, std::string>> twins;  // coding, file suffix
+    std::string cacheDefault = "no-cache";
+    std::vector<std::pair<std::string, std::string>> cache;  // path prefix, Cache-Control
+    static ServingRules Load(const std::string& dir);
+    std::string CacheControl(const std::string& relativePath) const;
+    bool IsTwin(const std::string& path) const;
+};
 
 struct ServiceConfig {
     std::string host = "127.0.0.1";
@@ -65,6 +76,7 @@ private:
     RateLimiter byInstall_, byAddress_, dailyByInstall_;
     int port_ = 0;
     int listenSocket_ = -1;
+    ServingRules webRules_, dashboardRules_;
     std::atomic<bool> storeFailing_{false};
     std::atomic<bool> stopRequested_{false}, runEnded_{false};
     std::atomic<std::uint64_t> batches_{0};

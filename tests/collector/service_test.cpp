@@ -155,5 +155,35 @@ TEST(CollectorWebFiles, PrecompressedTwinsAndNothingOutsideTheFolder) {
     }
 }
 
+TEST(CollectorWebFiles, TheBuildsServingRulesChooseTwinsAndCacheHeaders) {
+    TempDir dir;
+    auto store = OpenBackend("sqlite", dir);
+    auto web = dir.path() / "web";
+    std::filesystem::create_directories(web / "icons");
+    auto write = [](const std::filesystem::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; };
+    write(web / "serving.json", R"({"precompressed": {"gzip": ".gz"}, "cacheDefault": "no-cache",
+                                   "cache": [["icons/", "public, max-age=604800"]]})");
+    write(web / "gatecrash.data", "raw");
+    write(web / "gatecrash.data.gz", "gzip bytes");
+    write(web / "gatecrash.data.br", "brotli bytes");
+    write(web / "icons" / "logo.svg", "<svg/>");
+    ServiceConfig config;
+    config.webDir = web.string();
+    LocalCollector collector(*store, config);
+    httplib::Client client = collector.Client();
+    client.set_decompress(false);
+    // Only the twins the build lists: no brotli here.
+    auto data = client.Get("/gatecrash.data", {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->body, "gzip bytes");
+    EXPECT_EQ(data->get_header_value("Cache-Control"), "no-cache");
+    auto icon = client.Get("/icons/logo.svg");
+    EXPECT_EQ(icon->get_header_value("Cache-Control"), "public, max-age=604800");
+    EXPECT_EQ(icon->get_header_value("Content-Type"), "image/svg+xml");
+    auto again = client.Get("/icons/logo.svg", {{"If-Modified-Since", icon->get_header_value("Last-Modified")}});
+    EXPECT_EQ(again->status, 304);
+    EXPECT_EQ(client.Get("/gatecrash.data.gz")->status, 404);
+}
+
 }  // namespace
 }  // namespace gc::collector::test

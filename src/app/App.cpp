@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AppRuntime.h"
+#include "app/ClipShare.h"
 #include "app/DailySession.h"
 #include "app/DailyUploader.h"
 #include "level/DailyCard.h"
@@ -47,6 +48,15 @@ using Clock = std::chrono::steady_clock;
 
 // A daily result's answer waits on the collector's re-play of it: a few seconds at most.
 constexpr double kDailyDeliverySeconds = 5;
+// A clip of a try of a few minutes renders headless in well under this.
+constexpr double kClipFinishSeconds = 120;
+
+// This program, for SHARE's child run on the desktop.
+std::string ProgramPath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("gatecrash") : self.string();
+}
 
 bool IsNumber(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -123,6 +133,8 @@ struct App::State {
     WatchFeed watch;
     bool watching = false;
     long long watchEnd = -1;              // the frame at which a decided show returns to the game
+    std::unique_ptr<ClipShare> clip;      // SHARE's clips
+    std::string clipNote;                 // what became of the last one
 
     bool windowed = false;
     long long frames = -1;  // -1: until the window closes
@@ -155,6 +167,9 @@ struct App::State {
     void EnterDaily(bool watchBest);
     void LeaveDaily();
     void StartDailyUpload();
+    void StartSession(bool show);
+    bool ShowTry(const std::string& replayText);
+    void ShareLastTry();
     void AfterFrameDaily();
     void WriteFrameOutputs();
     // The game's 9:16 picture: the window's without its bars, else the size asked for.
@@ -348,6 +363,7 @@ void App::State::Rewire() {
 void App::State::LinkDaily() {
     game::DailyLink::view = [this](bool full) { return DailyView(full); };
     game::DailyLink::request = nullptr;
+    game::DailyLink::note = [this] { return clipNote; };
     if (!(opt.daily && !opt.replay.empty()))
         game::DailyLink::request = [this](std::string_view what) { pendingDaily = std::string(what); };
 }
@@ -393,31 +409,52 @@ void App::State::EnterDaily(bool watchBest) {
         opt.dailyDate = opt.today;
     }
     runtime.SwitchStore(ResolveDataDir(opt) + "/daily");
+    if (watchBest && !ShowTry(StoredSettings::GetString(game::DailyRecords::kBestReplay))) {
+        runtime.SwitchStore(ResolveDataDir(opt));
+        opt.daily = false;
+        return;
+    }
+    if (!watchBest) StartSession(false);
+}
+
+// A daily session on the open daily store: playing tries, or showing one.
+void App::State::StartSession(bool show) {
     DailySession::Setup setup;
     setup.challenge = game::DailyFor(*game::DailyDate::Parse(opt.dailyDate));
     setup.today = *game::DailyDate::Parse(opt.today);
     const Letterbox box = Picture();
     setup.width = box.width;
     setup.height = box.height;
-    setup.keepRecords = !watchBest;
-    watching = false;
-    if (watchBest) {
-        std::string err;
-        if (!watch.replay.Parse(StoredSettings::GetString(game::DailyRecords::kBestReplay), "of the day's best", &err) ||
-            watch.replay.seed() != setup.challenge.seed) {
-            Log::Write("daily: no best try to show (" + err + ")");
-            runtime.SwitchStore(ResolveDataDir(opt));
-            opt.daily = false;
-            return;
-        }
-        watching = true;
-        watch.Restart();
-        watchEnd = -1;
-    }
+    setup.keepRecords = !show;
+    watching = show;
     daily = std::make_unique<DailySession>(engine, setup);
-    StartDailyUpload();
+    if (!dailyUpload) StartDailyUpload();
     Rewire();
     daily->StartTry();
+}
+
+// Shows a try of the day from its replay (the best, or the last for its clip), on the daily store.
+bool App::State::ShowTry(const std::string& replayText) {
+    std::string err;
+    const game::DailyChallenge c = game::DailyFor(*game::DailyDate::Parse(opt.dailyDate));
+    if (!watch.replay.Parse(replayText, "of the try", &err) || watch.replay.seed() != c.seed) {
+        Log::Write("daily: no try to show (" + err + ")");
+        return false;
+    }
+    watch.Restart();
+    watchEnd = -1;
+    daily.reset();
+    StartSession(true);
+    return true;
+}
+
+// SHARE after a try: the desktop renders the try's replay into a clip beside the game; the
+// browser records the canvas while the try is shown again.
+void App::State::ShareLastTry() {
+    if (!daily || watching || daily->lastTryReplay().empty()) return;
+    if (!clip) clip = MakeClipShare(ProgramPath(), ResolveDataDir(opt));
+    if (!clip->Start(opt.dailyDate, daily->lastTryReplay(), clipNote)) return;
+    if (clip->RecordsTheScreen()) ShowTry(daily->lastTryReplay());
 }
 
 // The day's results wait in the daily store and go to the collector named for the analytics,
@@ -445,6 +482,7 @@ void App::State::StartDailyUpload() {
 
 void App::State::LeaveDaily() {
     if (!daily) return;
+    if (watching && clip) clip->ShowEnded();
     if (dailyUpload) {
         dailyUpload->Drain(kDailyDeliverySeconds);
         engine.RemoveSubsystem(dailyUpload.get());
@@ -468,7 +506,9 @@ void App::State::AfterFrameDaily() {
             LeaveDaily();
         }
     }
+    if (clip) clip->Poll(clipNote);
     const std::string what = std::exchange(pendingDaily, std::string());
+    if (what == "share") ShareLastTry();
     if (what == "play") EnterDaily(false);
     else if (what == "watch") EnterDaily(true);
     else if (what == "exit") LeaveDaily();
@@ -625,6 +665,7 @@ int App::Stop() {
         s.dailyUpload->Drain(kDailyDeliverySeconds);
         s.engine.RemoveSubsystem(s.dailyUpload.get());
     }
+    if (s.clip) s.clip->Finish(kClipFinishSeconds);  // a clip asked for is finished, not cut
     s.engine.AppQuit();
     if (s.video.active()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();
@@ -636,6 +677,7 @@ int App::Stop() {
     s.daily.reset();
     game::DailyLink::view = nullptr;
     game::DailyLink::request = nullptr;
+    game::DailyLink::note = nullptr;
     return s.exitCode;
 }
 

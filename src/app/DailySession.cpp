@@ -68,8 +68,9 @@ void DailySession::Decide(const game::DailyResult& r) {
     else std::snprintf(line, sizeof line, "daily: lost at %.1f%%", static_cast<double>(r.percent));
     Log::Write(line);
     // The input up to and including the deciding frame re-plays the whole try.
+    lastReplay_ = recorder_.Text();
     if (setup_.keepRecords) {
-        const std::string replay = recorder_.Text();
+        const std::string& replay = lastReplay_;
         if (game::DailyRecords::NoteResult(setup_.challenge.date, r, replay)) {
             Log::Write("daily: a new best of the day");
             DailyUploader::Enqueue(setup_.challenge.date, r, replay);  // for the board, when it can go

@@ -42,6 +42,8 @@ public:
     // The last decided try, if any.
     const std::optional<game::DailyResult>& lastResult() const { return last_; }
     int tries() const { return tries_; }
+    // The input of the last decided try, a replay of it alone (for its clip).
+    const std::string& lastTryReplay() const { return lastReplay_; }
     // {"date", "level", "decided", "won", "frames", "percent"} of the last decided try.
     std::string ResultJson() const;
 
@@ -59,6 +61,7 @@ private:
     Ref<game::UIManager> sceneUi_;  // the UI of the try's scene: empty once it is reloaded
     std::optional<game::DailyResult> last_;
     int tries_ = 0;
+    std::string lastReplay_;
 };
 
 }  // namespace gc

@@ -32,6 +32,9 @@ void DailyCard::Fields(gc::FieldVisitor& v) {
     v("board1", board1);
     v("board2", board2);
     v("board3", board3);
+    v("shareWin", shareWin);
+    v("shareFail", shareFail);
+    v("noteText", noteText);
 }
 
 void DailyCard::Bind(gc::Bindings& b) {
@@ -40,6 +43,7 @@ void DailyCard::Bind(gc::Bindings& b) {
     b.Op("Play", &DailyCard::Play);
     b.Op("Watch", &DailyCard::Watch);
     b.Op("Exit", &DailyCard::Exit);
+    b.Op("Share", &DailyCard::Share);
 }
 
 void DailyCard::OnFirstFrame() {
@@ -48,6 +52,8 @@ void DailyCard::OnFirstFrame() {
     const DailyView v = linked ? DailyLink::view(false) : DailyView{};
     Show(openButton, linked && !v.inDaily);
     Show(bar, v.inDaily);
+    Show(shareWin, v.inDaily && !v.watching);
+    Show(shareFail, v.inDaily && !v.watching);
     if (v.inDaily)
         SetText(barText, v.watching ? "YOUR BEST OF " + v.date + "  -  tap EXIT to leave"
                                     : "DAILY " + v.date + "  -  try " + std::to_string(v.tries + 1));
@@ -77,5 +83,14 @@ void DailyCard::Close() { Show(panel, false); }
 void DailyCard::Play() { Ask("play"); }
 void DailyCard::Watch() { Ask("watch"); }
 void DailyCard::Exit() { Ask("exit"); }
+void DailyCard::Share() { Ask("share"); }
+
+void DailyCard::OnLateFrame() {
+    if (!DailyLink::note) return;
+    gc::UiText* t = noteText.Get();
+    if (!t) return;
+    std::string n = DailyLink::note();
+    if (t->text != n) t->text = std::move(n);
+}
 
 }  // namespace game

@@ -33,8 +33,10 @@ public:
     // Without `full` only the day and the run's mode are filled in (the records of the daily
     // store are read only for the card itself, outside a daily run).
     static inline std::function<DailyView(bool full)> view;
-    // "play", "watch" or "exit"; acted on by the app after the frame.
+    // "play", "watch", "exit" or "share"; acted on by the app after the frame.
     static inline std::function<void(std::string_view)> request;
+    // What became of the last clip asked for ("CLIP SAVED: ..."), read every frame.
+    static inline std::function<std::string()> note;
 };
 
 class DailyCard : public gc::Behaviour {
@@ -47,18 +49,22 @@ public:
     ObjectRef openButton;   // the start screen's DAILY button
     ObjectRef watchButton;  // hidden while the day has no best try
     ObjectRef bar;          // the strip shown during a daily run
+    ObjectRef shareWin, shareFail;  // SHARE on the win and fail panels, in a daily run
     TextRef dateText, levelText, loadoutText, bestText, streakText, rankText, barText;
     TextRef board1, board2, board3;
+    TextRef noteText;
 
     void Fields(gc::FieldVisitor& v) override;
     void Bind(gc::Bindings& b) override;
     void OnFirstFrame() override;
+    void OnLateFrame() override;
 
     void Open();
     void Close();
     void Play();
     void Watch();
     void Exit();
+    void Share();
 
 private:
     void Refresh();

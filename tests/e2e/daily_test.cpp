@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/video/VideoDecoder.h"
 #include "support/GameDump.h"
 #include "support/RunGame.h"
 
@@ -110,6 +111,34 @@ TEST(Daily, TheCardPlaysTodaysChallengeAndShowsTheBestTryWhileTheMainGameWaits) 
     const nlohmann::json end = LoadDump(dir + "/end.json");
     EXPECT_EQ(DumpFields(end, "Canvas/inGame/LevelBar/levelFirstBg/levelFirst", "UiText")["text"], "3");
     EXPECT_EQ(Sql(data + "/settings.sqlite", rows), mainBefore);
+}
+
+// SHARE after a try: the try's replay rendered headless into a clip the game names, in the
+// videos folder, playable, as long as the try.
+TEST(Daily, ShareMakesAClipOfTheTryJustPlayed) {
+    const std::string dir = TempDir("gatecrash-daily");
+    std::filesystem::create_directories(dir + "/videos");
+    WriteFile(dir + "/share.txt", "wait 30\ntap Canvas/gameReady/TapArea\nwait 400\ntap Canvas/failPanel/Share\nwait 5\n");
+    RunResult r = RunGame({"--headless", "--daily", "2027-01-08", "--data-dir", dir + "/data", "--input",
+                           dir + "/share.txt", "--frames", "440", "--dump-state", dir + "/end.json"},
+                          "XDG_VIDEOS_DIR='" + dir + "/videos'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("daily: lost at 33.3%"), std::string::npos) << r.out;
+    const nlohmann::json end = LoadDump(dir + "/end.json");
+    EXPECT_EQ(DumpFields(end, "Canvas/daily/Note", "UiText")["text"], "MAKING THE CLIP...");
+    const std::string path = dir + "/videos/gatecrash-daily-2027-01-08.mp4";
+    VideoDecoder clip;
+    std::string err;
+    ASSERT_TRUE(clip.Open(path, &err)) << err;
+    EXPECT_EQ(clip.Width(), 540);
+    EXPECT_EQ(clip.Height(), 960);
+    // From the try's first frame to the one a block got through.
+    const std::string replay = Sql(dir + "/data/daily/settings.sqlite",
+                                   "SELECT value FROM settings WHERE key='daily.best.replay'");
+    const int frames = std::stoi(replay.substr(replay.find("frames=") + 7));
+    EXPECT_NEAR(clip.Duration(), frames / 60.0, 0.1);
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(clip.FrameAt(clip.Duration() / 2, rgba));
 }
 
 TEST(Daily, BadDatesAndOptionsThatWouldChangeTheDayAreRefused) {

@@ -405,7 +405,9 @@ def ui():
                                               image("#ffca28", cornerRadius=60, outlineColor="#ffffff", outlineWidth=8),
                                               sound("record", 0.7), buzz(40, 60, 40)], kids=[
             obj("Title", comps=[rect((0.5, 1), (0.5, 1), (0, -55), (780, 100)), text("NEW RECORD!", 76, NAVY)]),
-            obj("What", comps=[rect((0.5, 0), (0.5, 0), (0, 55), (780, 100)), text("", 44, "#5d4037")])])])
+            obj("What", comps=[rect((0.5, 0), (0.5, 0), (0, 55), (780, 100)), text("", 44, "#5d4037")])]),
+        # A daily try's clip (shown by the daily card in a daily run).
+        ui_button("Share", "SHARE", "Share", (360, 140), (0, -640), "#7e57c2", font=56, active=False, target="Canvas/daily")])
     fail = obj("failPanel", active=False, comps=[stretch(), image("#3a0b0bc8")], kids=[
         card("Card", (880, 860), color="#fff3f3", kids=[
             obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (740, 150)),
@@ -423,7 +425,8 @@ def ui():
                 obj("levelFailed2Bg", comps=[rect((1, 0.5), (1, 0.5), (-55, 0), (100, 100)),
                                              image("#90a4ae", circle=True, outlineColor="#ffffff", outlineWidth=6)],
                     kids=[obj("levelFailed2", comps=[stretch(), text("2", 48, shadow=True)])])]),
-            ui_button("Retry", "RETRY", "Retry", (460, 150), (0, -220), "#fb8c00", font=72)])])
+            ui_button("Retry", "RETRY", "Retry", (460, 150), (0, -220), "#fb8c00", font=72)]),
+        ui_button("Share", "SHARE", "Share", (360, 140), (0, -560), "#7e57c2", font=56, active=False, target="Canvas/daily")])
     loading = obj("loadingUI", active=False, comps=[stretch(), image("#1e2a4a")], kids=[
         obj("Title", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 200), (900, 200)), text("GATECRASH", 130, "#ffca28", shadow=True)]),
         obj("Bar", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -100), (700, 50)), image("#ffffff33", cornerRadius=25),
@@ -557,7 +560,10 @@ def daily_card():
         dateText=f"{d}/Panel/Card/Date", levelText=f"{d}/Panel/Card/Level", loadoutText=f"{d}/Panel/Card/Loadout",
         bestText=f"{d}/Panel/Card/BestRow/Best", streakText=f"{d}/Panel/Card/StreakRow/Streak",
         rankText=f"{d}/Panel/Card/Rank", barText=f"{g}/DailyBar/Text", board1=f"{d}/Panel/Card/Board1",
-        board2=f"{d}/Panel/Card/Board2", board3=f"{d}/Panel/Card/Board3")], kids=[panel])
+        board2=f"{d}/Panel/Card/Board2", board3=f"{d}/Panel/Card/Board3", shareWin="Canvas/winPanel/Share",
+        shareFail="Canvas/failPanel/Share", noteText=f"{d}/Note")], kids=[
+        panel, obj("Note", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 780), (1040, 70)),
+                                  text("", 32, "#ffffff", shadow=True, raycastTarget=False)])])
 
 
 def scene():

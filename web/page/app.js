@@ -289,6 +289,8 @@
       }
     },
     gcStoreChanged: storeChanged,
+    gcClipStart: clipStart,
+    gcClipStop: clipStop,
     gcEnded: (code) => {
       saveIfBehind();
       if (bench) benchEnded();
@@ -296,6 +298,59 @@
     },
     onAbort: (what) => show('The game stopped: ' + what),
   };
+  // SHARE after a daily try: the canvas is recorded while the game shows the try again; then a
+  // tap on the page's button hands the clip to the Web Share API where the browser shares files
+  // (the share needs the tap), else saves it as a download.
+  const clipButton = document.getElementById('clip');
+  let recorder = null, clipChunks = [], clipName = '', clipFile = null;
+  function clipStart(name) {
+    if (recorder || typeof MediaRecorder === 'undefined' || !canvas.captureStream) return false;
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm', 'video/mp4']
+      .find((t) => MediaRecorder.isTypeSupported(t));
+    if (!type) return false;
+    try {
+      recorder = new MediaRecorder(canvas.captureStream(30), {mimeType: type});
+    } catch (e) {
+      recorder = null;
+      return false;
+    }
+    clipChunks = [];
+    clipName = type.startsWith('video/mp4') ? name.replace(/\.webm$/, '.mp4') : name;
+    clipButton.style.display = 'none';
+    recorder.ondataavailable = (e) => { if (e.data.size) clipChunks.push(e.data); };
+    recorder.onstop = () => {
+      clipFile = new File(clipChunks, clipName, {type: recorder.mimeType.split(';')[0]});
+      recorder = null;
+      const files = {files: [clipFile]};
+      clipButton.textContent = navigator.canShare && navigator.canShare(files) ? 'SHARE CLIP' : 'SAVE CLIP';
+      clipButton.style.display = 'block';
+    };
+    recorder.start(1000);
+    return true;
+  }
+  function clipStop() {
+    if (recorder && recorder.state !== 'inactive') recorder.stop();
+  }
+  function saveClip() {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(clipFile);
+    a.download = clipFile.name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  clipButton.addEventListener('click', () => {
+    if (!clipFile) return;
+    const files = {files: [clipFile], title: 'Gatecrash daily challenge'};
+    clipButton.style.display = 'none';
+    if (navigator.canShare && navigator.canShare(files)) {
+      navigator.share(files).catch((e) => { if (e.name !== 'AbortError') saveClip(); });
+    } else {
+      saveClip();
+    }
+  });
+
   // For tests and the curious: the engine's state by name, and the start figures.
   window.gatecrash = {
     state: (q) => JSON.parse(Module.ccall('gc_web_state', 'string', ['string'], [JSON.stringify(q || {})])),

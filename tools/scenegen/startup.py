@@ -9,15 +9,39 @@ scene in the background behind its fill bar instead. "Services" is kept alive ac
 loads for objects that must live for the whole run.
 """
 from scene import *
+import logo
 
 NAVY = "#1e2a4a"
 AMBER = "#ffca28"
 
 
+LOGO_MATERIALS = {logo.AMBER: "LogoAmber", logo.BLUE: "LogoBlue", logo.BLUE_EDGE: "LogoBlueEdge", logo.WHITE: "LogoWhite"}
+
+
+def logo_boxes(centre=(0, 3.0), size=2.6):
+    # The logo's shapes (tools/scenegen/logo.py) as flat boxes facing the camera, later shapes
+    # nearer; a disc is a cylinder turned to face it.
+    s = size / 512
+    kids = []
+    for i, (kind, x, y, w, h, r, colour, alpha) in enumerate(logo.SHAPES):
+        cx = centre[0] + (x + w / 2 - 256) * s
+        cy = centre[1] - (y + h / 2 - 256) * s
+        z = -0.02 * i
+        if kind == "disc":
+            kids.append(obj(f"Shape{i}", pos=(cx, cy, z), rot=(90, 0, 0), scale=(w * s, 0.05, h * s),
+                            comps=[mesh("Cylinder", LOGO_MATERIALS[colour])]))
+        else:
+            kids.append(obj(f"Shape{i}", pos=(cx, cy, z), scale=(w * s, h * s, 0.05),
+                            comps=[mesh("Box", LOGO_MATERIALS[colour])]))
+    return obj("Logo", kids=kids)
+
+
 def title_card():
     # World text in front of the camera, drawn under the video, so the fade uncovers it. It
     # stands where the clip's own lettering ends up, so the words stay put as the clip fades.
+    # The clip opens on this card too (tools/make-intro): the game's name and face come first.
     return obj("TitleCard", kids=[
+        logo_boxes(),
         label("GATECRASH", 0.58, AMBER, pos=(0, 1.15, 0), name="Title"),
         label("GET READY", 0.35, "#fff4a0", pos=(0, -0.45, 0), name="Subtitle")])
 

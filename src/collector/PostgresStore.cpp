@@ -213,10 +213,12 @@ private:
         return c;
     }
 
-    std::unique_ptr<pqxx::connection> Take() {
+    // A connection from the pool, or a new one; `reused` says which.
+    std::unique_ptr<pqxx::connection> Take(bool& reused) {
         std::unique_lock lock(mutex_);
         idleChanged_.wait(lock, [&] { return !idle_.empty() || open_ < size_; });
-        if (!idle_.empty()) {
+        reused = !idle_.empty();
+        if (reused) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
             return c;
@@ -240,33 +242,49 @@ private:
         --open_;
         idleChanged_.notify_one();
     }
+    // After one pooled connection broke (a server restart, a proxy's idle cut) the others
+    // most likely did too.
+    void DropIdle() {
+        std::lock_guard lock(mutex_);
+        open_ -= static_cast<int>(idle_.size());
+        idle_.clear();
+        idleChanged_.notify_all();
+    }
 
+    // Runs `work` on a connection. A pooled connection found broken is replaced and the work
+    // tried once more on a new one: every statement here may run twice (an append is
+    // idempotent), even after a commit whose outcome the break left unknown.
     template <typename F>
     auto WithConnection(const char* what, F&& work) -> decltype(work(std::declval<pqxx::connection&>())) {
-        std::unique_ptr<pqxx::connection> c;
-        try {
-            c = Take();
-        } catch (const std::exception& e) {
-            throw StoreUnavailable(std::string("postgresql connecting: ") + OneLine(e.what()));
-        }
-        try {
-            auto result = work(*c);
-            Give(std::move(c));
-            return result;
-        } catch (const pqxx::broken_connection& e) {
+        for (int attempt = 0;; ++attempt) {
+            std::unique_ptr<pqxx::connection> c;
+            bool reused = false;
+            try {
+                c = Take(reused);
+            } catch (const std::exception& e) {
+                throw StoreUnavailable(std::string("postgresql connecting: ") + OneLine(e.what()));
+            }
+            try {
+                auto result = work(*c);
+                Give(std::move(c));
+                return result;
+            } catch (const pqxx::broken_connection&) {
+            } catch (const pqxx::in_doubt_error&) {
+            } catch (const std::exception& e) {
+                // The transaction was rolled back; a connection in an unknown state is not reused.
+                if (c->is_open()) {
+                    Give(std::move(c));
+                } else {
+                    c.reset();
+                    Drop();
+                }
+                throw StoreUnavailable(std::string("postgresql ") + what + ": " + OneLine(e.what()));
+            }
             c.reset();
             Drop();
-            throw StoreUnavailable(std::string("postgresql ") + what + ": connection lost");
-        } catch (const std::exception& e) {
-            // The transaction was rolled back; a connection in an unknown state is not reused.
-            bool open = c->is_open();
-            if (open) {
-                Give(std::move(c));
-            } else {
-                c.reset();
-                Drop();
-            }
-            throw StoreUnavailable(std::string("postgresql ") + what + ": " + OneLine(e.what()));
+            DropIdle();
+            if (!reused || attempt > 0)
+                throw StoreUnavailable(std::string("postgresql ") + what + ": connection lost");
         }
     }
 

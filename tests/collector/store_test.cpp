@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <map>
+#include <pqxx/pqxx>
 #include <thread>
 
 #include "CollectorTest.h"
@@ -128,6 +129,29 @@ TEST_P(StoreTest, ADaysBoardKeepsEachInstallsBestInOrderWithTiesSharingARank) {
     EXPECT_EQ(st.behind, 0);
     EXPECT_NEAR(st.entry.percent, 66.7, 1e-9);
     EXPECT_FALSE(store_->Standing("2027-01-10", InstallId(9)).found);
+}
+
+TEST(PostgresPool, ConnectionsCutByTheServerAreMadeAgain) {
+    if (PostgresUrl().empty()) GTEST_SKIP() << "no PostgreSQL server";
+    ResetPostgres();
+    auto store = OpenStore(PostgresUrl(), 4);
+    // Four connections in the pool, then the server ends every one of them (as a restart or
+    // an administrator would); the next calls work on new ones.
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&, w] { store->Append(MakeBatch(InstallId(w), {{1, "start", 2}})); });
+    for (auto& t : writers) t.join();
+    {
+        pqxx::connection admin(PostgresUrl());
+        pqxx::nontransaction w(admin);
+        pqxx::result r = w.exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            "WHERE pid <> pg_backend_pid() AND datname = current_database()");
+        ASSERT_GE(r.size(), 1u);
+    }
+    EXPECT_EQ(store->Append(MakeBatch(InstallId(9), {{1, "complete", 2}})).stored, 1);
+    EXPECT_EQ(StoredEvents(*store), 5);
+    EXPECT_TRUE(store->Ping());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, ::testing::Values("sqlite"));

@@ -357,6 +357,39 @@ async function check(name, body) {
       await p.close();
     });
 
+    await check('the daily card plays today\'s challenge; SHARE records the try again and saves the clip', async () => {
+      const p = await browser.newPage();
+      await p.emulate({viewport: PHONE, userAgent: UA});
+      p.on('pageerror', (e) => errors.push(e.message));
+      const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-clip-'));
+      const cdp = await p.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+      await p.goto(base + '?scene=1&level=3&dpr=0.5', {waitUntil: 'load'});
+      await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      await tapUi(p, 'Canvas/gameReady/DailyOpen', 'the DAILY button');
+      await tapUi(p, 'Canvas/daily/Panel/Card/Play', 'the card\'s PLAY');
+      await tapUi(p, 'Canvas/gameReady/TapArea', 'the daily try\'s start screen');
+      await tapUi(p, 'Canvas/failPanel/Share', 'SHARE on the fail panel (a try that never fires is lost)');
+      // The try is shown again while the canvas is recorded; then the page offers the clip.
+      await p.waitForFunction(() => getComputedStyle(document.getElementById('clip')).display === 'block',
+                              {timeout: CEILING, polling: 'raf'});
+      const label = await p.evaluate(() => document.getElementById('clip').textContent);
+      assert.ok(label === 'SAVE CLIP' || label === 'SHARE CLIP', label);
+      if (label === 'SAVE CLIP') {
+        await p.click('#clip');
+        await p.waitForFunction(() => true);
+        const t0 = Date.now();
+        let files = [];
+        while (Date.now() - t0 < CEILING && !(files = fs.readdirSync(downloads)).some((f) => /^gatecrash-daily-.*\.(webm|mp4)$/.test(f)))
+          await new Promise((r) => setTimeout(r, 100));
+        const clip = files.find((f) => /^gatecrash-daily-/.test(f));
+        assert.ok(clip, 'no clip saved: ' + files.join(', '));
+        assert.ok(fs.statSync(path.join(downloads, clip)).size > 1000, 'the clip is empty');
+      }
+      fs.rmSync(downloads, {recursive: true, force: true});
+      await p.close();
+    });
+
     await check('?bench=1 times each frame call of its run and gives the memory', async () => {
       const p = await open(browser, base + '?bench=1&frames=90&scene=1&mute=1', errors);
       await p.waitForFunction(() => gatecrash.bench() !== null, {timeout: CEILING, polling: 'raf'});

@@ -17,7 +17,6 @@
 #include "platform/data/ObjectPath.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/StateDump.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/input/Letterbox.h"
 #include "platform/net/EventUploader.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -131,12 +130,7 @@ struct AppRuntime::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 };
 
-AppRuntime::AppRuntime(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
-    // A run counts its own vibrations, with no output until a window or page asks for it.
-    Haptics::ResetCount();
-    Haptics::SetOutputEnabled(false);
-    Haptics::SetAllowed(true);
-}
+AppRuntime::AppRuntime(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 AppRuntime::~AppRuntime() { Stop(); }
 

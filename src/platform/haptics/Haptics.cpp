@@ -1,29 +1,32 @@
 #include "platform/haptics/Haptics.h"
 
+#include "platform/core/Engine.h"
+
 namespace gc {
 namespace {
-bool g_output = false;
-bool g_allowed = true;
-int g_count = 0;
-std::vector<int> g_last;
+
+// The engine's: each run (and each test's engine) starts with no output, vibration allowed and
+// nothing felt yet.
+struct HapticsState {
+    bool output = false;
+    bool allowed = true;
+    int count = 0;
+};
+
+HapticsState& State() { return Engine::Current().Own<HapticsState>(); }
+
 }  // namespace
 
-void Haptics::SetOutputEnabled(bool on) { g_output = on; }
-void Haptics::SetAllowed(bool on) { g_allowed = on; }
-bool Haptics::allowed() { return g_allowed; }
+void Haptics::SetOutputEnabled(bool on) { State().output = on; }
+void Haptics::SetAllowed(bool on) { State().allowed = on; }
 
 void Haptics::Vibrate(const std::vector<int>& pattern) {
-    if (!g_allowed || pattern.empty()) return;
-    ++g_count;
-    g_last = pattern;
-    if (g_output) HapticsOutput(pattern);
+    HapticsState& s = State();
+    if (!s.allowed || pattern.empty()) return;
+    ++s.count;
+    if (s.output) HapticsOutput(pattern);
 }
 
-int Haptics::count() { return g_count; }
-const std::vector<int>& Haptics::last() { return g_last; }
-void Haptics::ResetCount() {
-    g_count = 0;
-    g_last.clear();
-}
+int Haptics::count() { return State().count; }
 
 }  // namespace gc

@@ -1,7 +1,8 @@
 #pragma once
 // Short vibration patterns (on, off, on... in milliseconds): the phone's vibration in the
 // browser, a game controller's rumble on the desktop, nothing elsewhere. Headless runs have no
-// output but count what would have been felt, so tests can ask.
+// output but count what would have been felt, so tests can ask. What is set and counted belongs
+// to the current engine.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,11 +15,9 @@ public:
     static void SetOutputEnabled(bool on);
     // The player's vibration setting: off, nothing is felt or counted.
     static void SetAllowed(bool on);
-    static bool allowed();
     static void Vibrate(const std::vector<int>& pattern);
+    // Patterns felt (or, without output, that would have been) in this engine.
     static int count();
-    static const std::vector<int>& last();
-    static void ResetCount();
 };
 
 // The backend's half, one file per platform.

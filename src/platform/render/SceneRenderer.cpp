@@ -57,11 +57,13 @@ void SceneRenderer::Install(Engine& engine, const std::string& assetDir) {
 }
 
 namespace {
-bool g_highContrast = false;
+// The engine's: a run starts without it.
+struct HighContrast {
+    bool on = false;
+};
 }  // namespace
 
-void SceneRenderer::SetHighContrast(bool on) { g_highContrast = on; }
-bool SceneRenderer::highContrast() { return g_highContrast; }
+void SceneRenderer::SetHighContrast(bool on) { Engine::Current().Own<HighContrast>().on = on; }
 
 void SceneRenderer::Walk(GameObject& o) {
     if (!o.activeInHierarchy()) return;
@@ -91,7 +93,7 @@ void SceneRenderer::Walk(GameObject& o) {
             w.color.a *= t->opacity;
             w.billboard = t->billboard;
             w.rotation = o.transform().rotation();
-            if (g_highContrast) {  // an outline first, so the text is drawn over it
+            if (highContrast_) {  // an outline first, so the text is drawn over it
                 w.color.a = t->opacity;
                 render::WorldText sh = w;
                 sh.color = {0.04f, 0.06f, 0.16f, t->opacity};
@@ -169,7 +171,7 @@ void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
             cmd.text.pixelSize = txt->fontSize * scale * sy;
             cmd.text.color = txt->color;
             cmd.text.align = static_cast<render::TextAlign>(txt->alignment);
-            cmd.text.shadow = txt->shadow || g_highContrast;
+            cmd.text.shadow = txt->shadow || highContrast_;
             frame_.ui.push_back(std::move(cmd));
         }
     }
@@ -183,6 +185,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height) {
     frame_.ui.clear();
     frame_.width = width;
     frame_.height = height;
+    highContrast_ = engine.Own<HighContrast>().on;
     if (Camera* cam = Camera::main()) {
         float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
         frame_.view = cam->View();

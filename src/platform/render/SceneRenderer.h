@@ -21,14 +21,14 @@ public:
     void Build(Engine& engine, int width, int height);
     const render::RenderFrame& frame() const { return frame_; }
     // High contrast: world labels (pop-ups, block numbers, gates) drawn opaque inside a dark
-    // outline, readable on any road colour; UI texts get their shadow.
+    // outline, readable on any road colour; UI texts get their shadow. The current engine's.
     static void SetHighContrast(bool on);
-    static bool highContrast();
 
 private:
     void Walk(GameObject& o);
     void BuildUi(Engine& engine, float scaleX, float scaleY);
     render::RenderFrame frame_;
+    bool highContrast_ = false;  // the engine's, as this frame is built
     std::unique_ptr<MaterialLibrary> materials_;
 };
 

@@ -24,7 +24,6 @@ TEST(HighContrast, WorldLabelsGetAnOpaqueOutline) {
         EXPECT_EQ(texts.back().color.a, on ? 1.f : 0.5f);
         for (size_t i = 0; i + 1 < texts.size(); ++i) EXPECT_EQ(texts[i].color.a, on ? 1.f : 0.4f);
     }
-    SceneRenderer::SetHighContrast(false);
 }
 
 }  // namespace

@@ -329,7 +329,8 @@ std::optional<int> App::State::ConnectInput() {
     else if (!opt.input.empty()) feed = &script;
     else if (opt.autoplay)
         feed = runtime.Autoplay({*autoplay::ParseShopPolicy(opt.autoplayPolicy), opt.autoplayLevels,
-                                 opt.autoplayTries, opt.autoplaySettle},
+                                 opt.autoplayTries, opt.autoplaySettle, opt.autoplayHuman,
+                                 static_cast<uint32_t>(opt.seed)},
                                 opt.autoplayDumps);
     else if (windowed) feed = &window;
     // Keys without a window: a script's and a replay's go through the desktop's own calls.

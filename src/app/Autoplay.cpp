@@ -238,6 +238,8 @@ void Autoplay::Sample(long long, RawInput& raw) {
         if (Shop(raw)) return;
         TapIfShown(kTapArea, raw);
         phase_ = Phase::Playing;
+        seen_.clear();
+        humanStarted_ = false;
         shots_ = pickups_ = coinsPicked_ = 0;
         lastShotAt_ = -1;
         shotGap_ = 0;
@@ -287,10 +289,18 @@ void Autoplay::Play(RawInput& raw) {
             s.gates.push_back(g);
         }
     }
-    const float target = autoplay::Decide(s).x;
+    float target = autoplay::Decide(s).x;
+    // A person's thumb: a fraction of the way a frame, at most about 2.5 screen widths a second.
+    float gain = 96.0f, most = 90.0f;
+    if (cfg_.human) {
+        humanClock_ += engine_.time().unscaledDeltaTime;  // a person's reaction is in real seconds
+        target = HumanTarget(target, s.vehicleX, humanClock_);
+        gain = 40.0f;
+        most = 24.0f;
+    }
 
     if (!held_) pointer_ = {w * 0.5f, h * 0.2f};
-    float dx = std::fmax(-90.0f, std::fmin(90.0f, (target - s.vehicleX) * 96.0f * w / 540.0f));
+    float dx = std::fmax(-most, std::fmin(most, (target - s.vehicleX) * gain * w / 540.0f));
     if (pointer_.x + dx < 0 || pointer_.x + dx > w) {  // out of room: lift and start again
         held_ = false;
         raw.pointerHeld = false;
@@ -303,6 +313,29 @@ void Autoplay::Play(RawInput& raw) {
     raw.pointerHeld = true;
     raw.pointerPosition = pointer_;
     raw.fire1 = true;
+}
+
+// The decision acted on is the one made a reaction time ago (0.2 to 0.3 s, new each time it acts
+// on one; until the first, the vehicle stays where it stands), plus an aim error of about half a vehicle's width that drifts to a new value every
+// 0.5 to 1 s, as a thumb settles near, not on, where it means to be.
+float Autoplay::HumanTarget(float decided, float at, double now) {
+    if (!humanStarted_) {  // a try starts where the vehicle stands, before anything was seen
+        humanStarted_ = true;
+        humanTarget_ = at;
+        aimError_ = 0;
+        nextAimChange_ = now + 0.5;
+    }
+    seen_.emplace_back(now, decided);
+    while (!seen_.empty() && seen_.front().first <= now - reaction_) {
+        humanTarget_ = seen_.front().second;
+        seen_.pop_front();
+        reaction_ = std::uniform_real_distribution<double>(0.2, 0.3)(rng_);
+    }
+    if (now >= nextAimChange_) {
+        aimError_ = std::normal_distribution<float>(0.0f, 0.6f)(rng_);
+        nextAimChange_ = now + std::uniform_real_distribution<double>(0.5, 1.0)(rng_);
+    }
+    return humanTarget_ + aimError_;
 }
 
 }  // namespace gc

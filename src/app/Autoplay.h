@@ -6,6 +6,8 @@
 // Asked whether to share statistics, it says no.
 // It also notes what it sees for playtest reports: shots leaving, pick-ups taken, and the
 // moments a level is ready, started and decided.
+#include <deque>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,6 +23,10 @@ struct AutoplayConfig {
     int levels = 0;  // > 0: quit once the start overlay of the level after this one shows
     int tries = 0;   // > 0: quit after this many lost tries of one level
     double settleSeconds = 2;  // from the win panel opening to tapping next (0: as soon as it shows)
+    // A person's hand rather than the bot's: it acts on what it saw about 0.25 s ago, its aim is
+    // off by a thumb's width that wanders, and its drags are slower and fall short.
+    bool human = false;
+    uint32_t seed = 0;  // of the human hand's imprecision
 };
 
 class Autoplay : public InputFeed {
@@ -76,6 +82,13 @@ private:
     double gapBeforeArmor_ = -1;             // measured before the last Armor purchase
     bool armorHelps_ = true;
     std::set<std::pair<uint32_t, uint32_t>> bullets_, popups_;
+    // The human hand: decisions waiting out the reaction time, and the aim's current error.
+    float HumanTarget(float decided, float at, double now);
+    std::deque<std::pair<double, float>> seen_;  // (game time decided, target x)
+    float humanTarget_ = 0, aimError_ = 0;
+    double nextAimChange_ = 0, reaction_ = 0.25, humanClock_ = 0;
+    bool humanStarted_ = false;
+    std::mt19937 rng_{cfg_.seed};
 };
 
 }  // namespace gc

@@ -174,6 +174,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--autoplay-settle", o.autoplaySettle,
                    "With --autoplay: seconds from the win panel opening to tapping next (default 2; 0: at once)")
         ->check(CLI::Range(0.0, 3600.0));
+    app.add_flag("--autoplay-human", o.autoplayHuman,
+                 "With --autoplay: play like a person, reacting about 0.25 s late, aiming and steering "
+                 "imprecisely (seeded by --seed)");
     app.add_option("--autoplay-dumps", o.autoplayDumps,
                    "With --autoplay: write a state dump to this folder whenever a level is ready, "
                    "started, won or lost")->check(CLI::ExistingDirectory);

@@ -41,6 +41,7 @@ struct AppOptions {
     int autoplayLevels = 0;      // quit once this many levels are won (0: never)
     int autoplayTries = 0;       // quit after this many lost tries of one level (0: never)
     double autoplaySettle = 2;   // seconds from the win panel to tapping next
+    bool autoplayHuman = false;  // the bot plays with a person's reaction time and imprecision
     std::string autoplayDumps;   // folder for a state dump at each of the bot's moments
     bool daily = false;          // --daily: the day's challenge, on the daily store
     std::string dailyDate;       // YYYY-MM-DD (the UTC date of `today` when --daily has none)

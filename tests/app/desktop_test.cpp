@@ -2,9 +2,11 @@
 // pointer mapped through the same letterbox; stepping away pauses; the app-wide mute is kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/AppRuntime.h"
+#include "app/Autoplay.h"
 #include "app/Desktop.h"
 #include "level/UIManager.h"
 #include "platform/data/ObjectPath.h"
@@ -201,6 +203,36 @@ TEST(FirstHints, ShownUntilThePlayerFiresAndSteersThenNeverAgain) {
         g.Frames(10);
         EXPECT_FALSE(g.Shown(hints)) << "seen once, never again";
     }
+}
+
+// The bot with a person's hand: it acts on what it saw a reaction time ago, so the vehicle starts
+// after the first block later than under the plain bot; the same seed plays the same run.
+TEST(HumanBot, ReactsAQuarterSecondLateAndIsTheSameForTheSameSeed) {
+    auto framesToReact = [](bool human, uint32_t seed, std::vector<float>* path) {
+        Game g(540, 960, "", 1);
+        AutoplayConfig cfg;
+        cfg.human = human;
+        cfg.seed = seed;
+        g.engine.SetInputFeed(g.runtime.Autoplay(cfg, ""));
+        int started = -1;
+        for (int f = 0; f < 600; ++f) {
+            g.Frames(1);
+            GameObject* player = g.engine.FindObject("Player");  // a retry loads the scene anew
+            if (!player) continue;
+            if (started < 0 && g.pm().isStart) started = f;
+            const float x = player->transform().position().x;
+            if (path) path->push_back(x);
+            if (started >= 0 && std::fabs(x) > 0.05f && !path) return f - started;
+        }
+        return -1;
+    };
+    const int bot = framesToReact(false, 1, nullptr), person = framesToReact(true, 1, nullptr);
+    ASSERT_GT(bot, 0);
+    EXPECT_GE(person, bot + 10) << "about 0.2 s (12 frames) or more later";
+    std::vector<float> a, b;
+    framesToReact(true, 5, &a);
+    framesToReact(true, 5, &b);
+    EXPECT_EQ(a, b);
 }
 
 // Stepping away runs no frames (the app's loop asks away()) and stops the sound; coming back

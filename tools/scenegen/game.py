@@ -478,11 +478,12 @@ RECORD_ROWS = [("bestLevel", "Best level"), ("bosses", "Bosses beaten"), ("coins
 def menus():
     # The settings screen and the records card, each a card over a dim backdrop that catches
     # every tap. At 360x640 CSS px a canvas unit is a third of a pixel: the switches and buttons
-    # are 140 units high or more, so every target is at least 46 px.
+    # are 140 units high or more, so every target is at least 46 px. The card is opaque: the start
+    # screen's buttons and the shop would show through its rows.
     def panel(name, title, height, rows, close_op, colour):
         top = height / 2 - 130
         return obj(name, active=False, comps=[stretch(), image("#0b1630d9")], kids=[
-            card("Card", (960, height), kids=[
+            card("Card", (960, height), color="#ffffff", kids=[
                 obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (800, 150)),
                                      image(colour, cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
                     kids=[obj("Title", comps=[stretch(), text(title, 76, shadow=True)])])]

@@ -464,6 +464,39 @@ async function check(name, body) {
       });
     }
 
+    await check('a first-time player sees the hints until steering and firing, and never after a reload', async () => {
+      const ctx = await browser.createBrowserContext();  // a first visit: storage of its own
+      try {
+        const v = PHONES[0].viewport;
+        let p = await open(ctx, base + '?scene=1&dpr=0.5', errors, null, v);
+        const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/inGame/Hints']};
+        await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
+        await p.touchscreen.tap(v.width * 0.5, v.height * 0.7);
+        await until(p, q, (s) => s.active['Canvas/inGame/Hints'], 'the hints');
+        await p.screenshot({path: path.join(shots, 'hints.png')});
+        await p.touchscreen.touchStart(v.width * 0.5, v.height * 0.75);
+        for (let i = 1; i <= 12; i++) {
+          await p.touchscreen.touchMove(v.width * (0.5 - 0.025 * i), v.height * 0.75);
+          await frames(p, 1);
+        }
+        await p.touchscreen.touchEnd();
+        await until(p, q, (s) => !s.active['Canvas/inGame/Hints'], 'the hints gone after steering and firing');
+        await saved(p);
+        await p.goto(base + '?scene=1&dpr=0.5', {waitUntil: 'load'});
+        await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+        await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen again');
+        await p.touchscreen.tap(v.width * 0.5, v.height * 0.7);
+        const s = await until(p, {fields: [['Player', 'PlayerManager', 'isStart']], active: ['Canvas/inGame/Hints']},
+          (s) => s.fields['Player.PlayerManager.isStart'] === true, 'the level after the reload');
+        await frames(p, 10);
+        assert.strictEqual((await state(p, {active: ['Canvas/inGame/Hints']})).active['Canvas/inGame/Hints'], false,
+          'the hints came back after a reload');
+        assert.ok(s.frame > 0);
+      } finally {
+        await ctx.close();
+      }
+    });
+
     await check('a phone turned sideways shows the turn card over the paused game', async () => {
       const p = await open(browser, base + '?scene=1&dpr=0.5&set=levelCount=int:2', errors, null, PHONES[0].viewport);
       try {

@@ -18,6 +18,12 @@ std::vector<Engine*>& LiveEngines() {
     static std::vector<Engine*> live;
     return live;
 }
+// `wanted` while it lives, else the newest live engine (none left: no current engine).
+void MakeCurrent(Engine* wanted) {
+    const auto& live = LiveEngines();
+    const bool alive = std::find(live.begin(), live.end(), wanted) != live.end();
+    g_current = alive ? wanted : (live.empty() ? nullptr : live.back());
+}
 constexpr double kTimeEpsilon = 1e-6;
 
 // Gives every reference field its name, for the MissingReference message.
@@ -92,7 +98,7 @@ Engine::~Engine() {
     }
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    g_current = was != this ? was : (live.empty() ? nullptr : live.back());
+    MakeCurrent(was);
 }
 
 namespace detail {
@@ -110,11 +116,7 @@ void WriteInstance(size_t slot, Handle h) {
 }  // namespace detail
 
 Engine::Scope::Scope(Engine& engine) : previous_(g_current) { g_current = &engine; }
-Engine::Scope::~Scope() {
-    auto& live = LiveEngines();
-    bool alive = std::find(live.begin(), live.end(), previous_) != live.end();
-    g_current = alive ? previous_ : (live.empty() ? nullptr : live.back());
-}
+Engine::Scope::~Scope() { MakeCurrent(previous_); }
 
 Engine& Engine::Current() { return *g_current; }
 bool Engine::HasCurrent() { return g_current != nullptr; }

@@ -1,6 +1,7 @@
 #include "feel/FeelDirector.h"
 
 #include "feel/Settings.h"
+#include "feel/Shown.h"
 #include "level/UIManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/haptics/Haptics.h"
@@ -8,15 +9,6 @@
 #include "player/PlayerManager.h"
 
 namespace game {
-namespace {
-
-bool Shown(const gc::Ref<gc::GameObject>& o) {
-    const gc::GameObject* g = o.Get();
-    return g && g->activeSelf();
-}
-
-
-}  // namespace
 
 void FeelDirector::Fields(gc::FieldVisitor& v) {
     v("rig", rig);

@@ -30,7 +30,8 @@ public:
     void OnFirstFrame() override;
     void OnLateFrame() override;
 
-    // The settings as they are stored, applied now (the menus call it after a change).
+    // The settings as they are stored, applied now; every frame does, so a switch in the menus
+    // (or a store that changes under the game) shows in the same frame.
     void Apply();
 
 private:

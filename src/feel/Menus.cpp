@@ -5,6 +5,7 @@
 #include "feel/AppKeys.h"
 #include "feel/Records.h"
 #include "feel/Settings.h"
+#include "feel/Shown.h"
 #include "level/UIManager.h"
 
 namespace game {
@@ -16,11 +17,6 @@ void SetText(const Menus::TextRef& label, const std::string& text) {
 
 void Show(const Menus::ObjectRef& o, bool on) {
     if (gc::GameObject* g = o.Get()) g->SetActive(on);
-}
-
-bool Shown(const Menus::ObjectRef& o) {
-    const gc::GameObject* g = o.Get();
-    return g && g->activeSelf();
 }
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -88,20 +84,27 @@ void Menus::CloseRecords() {
 }
 
 void Menus::ShowSettings() {
-    SetText(effectsValue, OnOff(AppSettings::Effects()));
-    SetText(musicValue, OnOff(AppSettings::Music()));
-    SetText(vibrationValue, OnOff(AppSettings::Vibration()));
-    SetText(motionValue, OnOff(AppSettings::ReduceMotion()));
-    SetText(contrastValue, OnOff(AppSettings::HighContrast()));
-    const int consent = AppSettings::AnalyticsConsent();
-    SetText(analyticsValue, consent == 1 ? "ON" : consent == 2 ? "OFF" : "ASK");
     // On teal, off grey, not asked yet amber.
     const gc::Color on = gc::Color::Hex(0x26a69a), off = gc::Color::Hex(0x90a4ae), ask = gc::Color::Hex(0xffa000);
-    const gc::Color states[] = {AppSettings::Effects() ? on : off,      AppSettings::Music() ? on : off,
-                                AppSettings::Vibration() ? on : off,    AppSettings::ReduceMotion() ? on : off,
-                                AppSettings::HighContrast() ? on : off, consent == 1 ? on : consent == 2 ? off : ask};
-    for (size_t i = 0; i < switches.size() && i < std::size(states); ++i)
-        if (gc::UiImage* image = switches[i].Get()) image->color = states[i];
+    struct Row {
+        const TextRef& value;
+        const char* text;
+        gc::Color colour;
+    };
+    auto onOff = [&](const TextRef& value, bool state) { return Row{value, OnOff(state), state ? on : off}; };
+    const int consent = AppSettings::AnalyticsConsent();
+    const Row rows[] = {onOff(effectsValue, AppSettings::Effects()),
+                        onOff(musicValue, AppSettings::Music()),
+                        onOff(vibrationValue, AppSettings::Vibration()),
+                        onOff(motionValue, AppSettings::ReduceMotion()),
+                        onOff(contrastValue, AppSettings::HighContrast()),
+                        {analyticsValue, consent == 1 ? "ON" : consent == 2 ? "OFF" : "ASK",
+                         consent == 1 ? on : consent == 2 ? off : ask}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SetText(rows[i].value, rows[i].text);
+        if (i < switches.size())
+            if (gc::UiImage* image = switches[i].Get()) image->color = rows[i].colour;
+    }
 }
 
 void Menus::ShowRecords() {
@@ -113,26 +116,15 @@ void Menus::ShowRecords() {
     SetText(fastestValue, r.fastestBoss > 0 ? RecordBook::FightTime(r.fastestBoss) : "-");
 }
 
-void Menus::ToggleEffects() {
-    AppSettings::Toggle(appkey::kEffects);
+void Menus::Flip(std::string_view key) {
+    AppSettings::Toggle(key);
     ShowSettings();
 }
-void Menus::ToggleMusic() {
-    AppSettings::Toggle(appkey::kMusic);
-    ShowSettings();
-}
-void Menus::ToggleVibration() {
-    AppSettings::Toggle(appkey::kVibration);
-    ShowSettings();
-}
-void Menus::ToggleMotion() {
-    AppSettings::Toggle(appkey::kReduceMotion);
-    ShowSettings();
-}
-void Menus::ToggleContrast() {
-    AppSettings::Toggle(appkey::kHighContrast);
-    ShowSettings();
-}
+void Menus::ToggleEffects() { Flip(appkey::kEffects); }
+void Menus::ToggleMusic() { Flip(appkey::kMusic); }
+void Menus::ToggleVibration() { Flip(appkey::kVibration); }
+void Menus::ToggleMotion() { Flip(appkey::kReduceMotion); }
+void Menus::ToggleContrast() { Flip(appkey::kHighContrast); }
 void Menus::ToggleAnalytics() {
     AppSettings::ToggleAnalyticsConsent();
     ShowSettings();

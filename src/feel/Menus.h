@@ -2,6 +2,7 @@
 // The settings screen and the records card: opened from the start screen or the pause screen,
 // each over what opened it, and closed again when that goes away (the level starts, the game
 // resumes). The switches are stored at once (AppSettings); FeelDirector applies them.
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -50,6 +51,7 @@ private:
     // What was on screen when a panel opened: it closes once that is gone.
     enum class Over { Nothing, StartScreen, Pause };
     Over Opener() const;
+    void Flip(std::string_view key);  // a switch of AppSettings::Toggle, shown at once
     Over settingsOver_ = Over::Nothing, recordsOver_ = Over::Nothing;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "feel/AppKeys.h"
+#include "feel/Shown.h"
 #include "level/UIManager.h"
 #include "platform/store/StoredSettings.h"
 #include "player/PlayerManager.h"
@@ -14,11 +15,6 @@ namespace game {
 namespace {
 
 using gc::StoredSettings;
-
-bool Shown(const gc::Ref<gc::GameObject>& o) {
-    const gc::GameObject* g = o.Get();
-    return g && g->activeSelf();
-}
 
 void RaiseTo(std::string_view key, int value) {
     if (value > StoredSettings::GetInt(key)) StoredSettings::SetInt(key, value);

@@ -16,6 +16,12 @@
 namespace gc::collector {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 constexpr std::size_t kMaxOutput = 64 * 1024;
 
 // The last line of the child's output that reads as the game's account of a re-played try.
@@ -138,7 +144,9 @@ ReplayOutcome Replayer::Run(const ReplayJob& job) const {
         setrlimit(RLIMIT_FSIZE, &r);  // no file grows: the re-play keeps its store in memory
         r = {64, 64};
         setrlimit(RLIMIT_NPROC, &r);
-        if (!web) {  // node reserves far more address space than it uses
+        // node reserves far more address space than it uses; so does a game built with
+        // AddressSanitizer (its shadow), which is what a collector built with it re-plays with.
+        if (!web && !kSanitizedBuild) {
             r = {rlim_t(2) << 30, rlim_t(2) << 30};
             setrlimit(RLIMIT_AS, &r);
         }

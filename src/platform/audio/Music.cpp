@@ -62,6 +62,13 @@ bool ParseScore(const std::string& text, Score& out, std::string* error) {
     return true;
 }
 
+bool LoadScore(const std::string& path, Score& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(error, "cannot open " + path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseScore(text, out, error);
+}
+
 ScoreRender::ScoreRender(Score score, int sampleRate) : score_(std::move(score)), rate_(sampleRate) {
     const double seconds = score_.beats * 60.0 / score_.bpm;
     out_.assign(static_cast<size_t>(std::lround(seconds * rate_)), 0.f);
@@ -120,12 +127,9 @@ AudioClip MusicPlayer::ClipOf(const std::string& name, bool audible) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (!audible) return nullptr;
     if (rendering_ != name || !render_) {
-        std::ifstream in(dir_ + "/" + name + ".json", std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Score score;
         std::string why;
-        if (!in.good() && text.empty()) why = "cannot open " + dir_ + "/" + name + ".json";
-        if (!why.empty() || !ParseScore(text, score, &why)) {
+        if (!LoadScore(dir_ + "/" + name + ".json", score, &why)) {
             Log::Error("music " + name + ": " + why);
             clips_[name] = nullptr;
             return nullptr;

@@ -27,6 +27,8 @@ struct Score {
 
 // {"bpm", "beats", "instruments": {name: sound}, "notes": [[name, beat, key, length, velocity]]}
 bool ParseScore(const std::string& text, Score& out, std::string* error);
+// Reads one score file.
+bool LoadScore(const std::string& path, Score& out, std::string* error);
 
 // A score's samples made a slice at a time: each note synthesised and added where it starts,
 // its tail wrapped round to the loop's start, so the loop has no seam.

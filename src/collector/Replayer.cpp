@@ -131,6 +131,7 @@ ReplayOutcome Replayer::Run(const ReplayJob& job) const {
     }
     const bool web = job.platform == "web";
     const rlim_t cpu = static_cast<rlim_t>(config_.cpuSeconds);
+    const rlim_t memory = static_cast<rlim_t>(config_.memoryMb) << 20;
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -146,8 +147,8 @@ ReplayOutcome Replayer::Run(const ReplayJob& job) const {
         setrlimit(RLIMIT_NPROC, &r);
         // node reserves far more address space than it uses; so does a game built with
         // AddressSanitizer (its shadow), which is what a collector built with it re-plays with.
-        if (!web && !kSanitizedBuild) {
-            r = {rlim_t(2) << 30, rlim_t(2) << 30};
+        if (!web && !kSanitizedBuild && memory > 0) {
+            r = {memory, memory};
             setrlimit(RLIMIT_AS, &r);
         }
         static char audio[] = "SDL_AUDIODRIVER=dummy";

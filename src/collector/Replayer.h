@@ -23,6 +23,7 @@ struct ReplayerConfig {
     int workers = 0;         // 0: one per core
     int queue = 32;          // waiting re-plays beyond the running ones
     int cpuSeconds = 20;     // a day's level takes well under a second of CPU headless
+    int memoryMb = 2048;     // address space of the desktop game's run (0: no limit)
     int wallSeconds = 60;
 };
 

@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     app.add_option("--replays", replay.workers, "re-plays at a time (default: one per core)")->check(CLI::Range(0, 256));
     app.add_option("--replay-queue", replay.queue, "re-plays waiting beyond those running")->check(CLI::Range(0, 10000));
     app.add_option("--replay-cpu", replay.cpuSeconds, "CPU seconds one re-play may take")->check(CLI::Range(1, 600));
+    app.add_option("--replay-memory", replay.memoryMb,
+                   "MiB of address space one desktop re-play may take (0: no limit, for a sanitizer build)")
+        ->check(CLI::Range(0, 1 << 20));
     app.add_option("--daily-rate", config.dailyRate, "daily results a second per install (0: no limit)")->check(CLI::NonNegativeNumber);
     try {
         app.parse(argc, argv);

@@ -296,9 +296,9 @@ TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
     play(url, "--frames 5");  // no try: only what waited goes
     EXPECT_EQ(DailyKey(data, "daily.outbox"), "{}\n");
     const json rank = json::parse(DailyKey(data, "daily.rank"));
-    EXPECT_EQ(rank["ranked"], true);
-    EXPECT_EQ(rank["rank"], 1);
-    EXPECT_EQ(rank["date"], day);
+    EXPECT_EQ(rank.value("ranked", false), true) << rank.dump();
+    EXPECT_EQ(rank.value("rank", 0), 1);
+    EXPECT_EQ(rank.value("date", ""), day);
     EXPECT_EQ(store->Standing(day, DailyKey(data, "app.installId").substr(0, 32)).players, 1);
 }
 

@@ -65,15 +65,53 @@ struct HighContrast {
 
 void SceneRenderer::SetHighContrast(bool on) { Engine::Current().Own<HighContrast>().on = on; }
 
-void SceneRenderer::Walk(GameObject& o) {
+// An object's world matrix, worked out at most once a walk and only if a mesh on it or below
+// needs it: its parent's times its own, as Transform::LocalToWorld does it, so the same bits
+// without climbing the chain again for every mesh.
+struct SceneRenderer::WorldOf {
+    const Transform* t;
+    const WorldOf* parent;
+    mutable Mat4 m;
+    mutable bool known = false;
+    const Mat4& Get() const {
+        if (!known) {
+            if (parent) {
+                m = parent->Get() * Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+            } else {
+                m = t->LocalToWorld();
+            }
+            known = true;
+        }
+        return m;
+    }
+};
+
+SceneRenderer::DrawKind SceneRenderer::KindOf(Component& c) {
+    auto [it, fresh] = kinds_.try_emplace(&c.type(), DrawKind::None);
+    if (fresh) {
+        Component* p = &c;
+        it->second = dynamic_cast<MeshRenderer*>(p)    ? DrawKind::Mesh
+                     : dynamic_cast<TextLabel3D*>(p)   ? DrawKind::Label
+                     : dynamic_cast<ParticleBurst*>(p) ? DrawKind::Particles
+                     : dynamic_cast<VideoPlayer*>(p)   ? DrawKind::Video
+                                                       : DrawKind::None;
+    }
+    return it->second;
+}
+
+void SceneRenderer::Walk(GameObject& o, const WorldOf* parent) {
     if (!o.activeInHierarchy()) return;
+    const WorldOf world{&o.transform(), parent, {}};
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
         Component* comp = c.get();
-        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+        const DrawKind kind = KindOf(*comp);
+        if (kind == DrawKind::None) continue;
+        if (kind == DrawKind::Mesh) {
+            auto* mr = static_cast<MeshRenderer*>(comp);
             render::MeshInstance m;
             m.mesh = static_cast<render::MeshKind>(mr->mesh);
-            m.model = o.transform().LocalToWorld();
+            m.model = world.Get();
             if (const Material* mat = mr->DrawMaterial()) {
                 m.color = mat->color;
                 m.emissive = mat->emissive;
@@ -81,7 +119,8 @@ void SceneRenderer::Walk(GameObject& o) {
                 m.color = Color::White();
             }
             frame_.meshes.push_back(m);
-        } else if (auto* t = dynamic_cast<TextLabel3D*>(comp)) {
+        } else if (kind == DrawKind::Label) {
+            auto* t = static_cast<TextLabel3D*>(comp);
             if (t->text.empty()) continue;
             if (t->opacity <= 0) continue;
             render::WorldText w;
@@ -110,10 +149,12 @@ void SceneRenderer::Walk(GameObject& o) {
                 frame_.texts.push_back(std::move(sh));
             }
             frame_.texts.push_back(std::move(w));
-        } else if (auto* p = dynamic_cast<ParticleBurst*>(comp)) {
+        } else if (kind == DrawKind::Particles) {
+            auto* p = static_cast<ParticleBurst*>(comp);
             for (const auto& q : p->particles())
                 frame_.particles.push_back({q.position, q.size, q.color});
-        } else if (auto* video = dynamic_cast<VideoPlayer*>(comp)) {
+        } else {
+            auto* video = static_cast<VideoPlayer*>(comp);
             // Asking for the picture is what decodes it, so only drawn frames pay for it.
             if (video->targetCameraAlpha <= 0) continue;
             render::OverlayImage img;
@@ -123,7 +164,7 @@ void SceneRenderer::Walk(GameObject& o) {
             if (img.rgba) frame_.overlays.push_back(img);
         }
     }
-    for (Transform* child : o.transform().children()) Walk(*child->gameObject());
+    for (Transform* child : o.transform().children()) Walk(*child->gameObject(), &world);
 }
 
 void SceneRenderer::BuildUi(Engine&, float sx, float sy) {
@@ -196,7 +237,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height) {
         frame_.clearTop = cam->backgroundTop;
         frame_.clearBottom = cam->backgroundBottom;
     }
-    for (GameObject* root : engine.Roots()) Walk(*root);
+    for (GameObject* root : engine.Roots()) Walk(*root, nullptr);
     // UI rects are laid out against the engine's screen size; scale them to the target.
     float sx = engine.input().screenWidth > 0 ? static_cast<float>(width) / engine.input().screenWidth : 1.0f;
     float sy = engine.input().screenHeight > 0 ? static_cast<float>(height) / engine.input().screenHeight : 1.0f;

@@ -2,7 +2,9 @@
 // Turns the live scene into a RenderFrame: the main camera and its background, every active
 // mesh renderer, world label and particle, the pictures of playing videos over them, and the UI
 // in draw order on top.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderFrame.h"
@@ -25,7 +27,12 @@ public:
     static void SetHighContrast(bool on);
 
 private:
-    void Walk(GameObject& o);
+    struct WorldOf;
+    void Walk(GameObject& o, const WorldOf* parent);
+    // What the walk draws of a component, by its class: found by dynamic_cast once per class.
+    enum class DrawKind : uint8_t { None, Mesh, Label, Particles, Video };
+    DrawKind KindOf(Component& c);
+    std::unordered_map<const ComponentType*, DrawKind> kinds_;
     void BuildUi(Engine& engine, float scaleX, float scaleY);
     render::RenderFrame frame_;
     bool highContrast_ = false;  // the engine's, as this frame is built

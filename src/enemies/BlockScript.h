@@ -144,6 +144,17 @@ public:
 protected:
     friend class BodyScript<Self>;
 
+    // The shared fields, first in every block's Fields(), in this order.
+    void BlockFields(gc::FieldVisitor& v) {
+        v("rb", rb);
+        v("health", health);
+        v("textHealth", textHealth);
+        v("textHealth1", textHealth1);
+        v("jumpForce", jumpForce);
+        v("rightSpeed", rightSpeed);
+        v("lefttSpeed", lefttSpeed);
+    }
+
     void UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
 
     void OnHit(gc::GameObject& bullet) {

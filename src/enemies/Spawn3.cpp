@@ -3,13 +3,7 @@
 namespace game {
 
 void Spawn3::Fields(gc::FieldVisitor& v) {
-    v("rb", rb);
-    v("health", health);
-    v("textHealth", textHealth);
-    v("textHealth1", textHealth1);
-    v("jumpForce", jumpForce);
-    v("rightSpeed", rightSpeed);
-    v("lefttSpeed", lefttSpeed);
+    BlockFields(v);
     v.Asset("Child1", Child1);
     v.Asset("Child3", Child3);
     v.Asset("Child2", Child2);

@@ -3,13 +3,7 @@
 namespace game {
 
 void SpawnRight::Fields(gc::FieldVisitor& v) {
-    v("rb", rb);
-    v("health", health);
-    v("textHealth", textHealth);
-    v("textHealth1", textHealth1);
-    v("jumpForce", jumpForce);
-    v("rightSpeed", rightSpeed);
-    v("lefttSpeed", lefttSpeed);
+    BlockFields(v);
     v("flag2", flag2);
     v("i", i);
     v.Asset("Cannon", Cannon);

@@ -55,8 +55,7 @@ def play_loop():
             notes.append(["kick", b0 + beat, 0, 0.3, 1.0])
             if beat % 2 == 1:
                 notes.append(["snare", b0 + beat, 0, 0.25, 1.0])
-            for h in (0.5,):
-                notes.append(["hat", b0 + beat + h, 0, 0.1, 1.0])
+            notes.append(["hat", b0 + beat + 0.5, 0, 0.1, 1.0])
         for at, key, length in melody.get(bar, []):
             notes.append(["lead", b0 + at, key, length, 1.0])
     return {"bpm": bpm, "beats": bars * 4, "instruments": inst, "notes": notes}

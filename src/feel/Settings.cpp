@@ -8,23 +8,23 @@ namespace {
 
 using gc::StoredSettings;
 
-bool OnByDefault(std::string_view key) { return !StoredSettings::HasKey(key) || StoredSettings::GetInt(key) != 0; }
-bool OffByDefault(std::string_view key) { return StoredSettings::GetInt(key) != 0; }
+// A switch never set is on for these, off for the others.
 bool DefaultsOn(std::string_view key) {
     return key == appkey::kEffects || key == appkey::kMusic || key == appkey::kVibration;
 }
+bool Read(std::string_view key) { return StoredSettings::HasKey(key) ? StoredSettings::GetInt(key) != 0 : DefaultsOn(key); }
 
 }  // namespace
 
-bool AppSettings::Effects() { return OnByDefault(appkey::kEffects); }
-bool AppSettings::Music() { return OnByDefault(appkey::kMusic); }
-bool AppSettings::Vibration() { return OnByDefault(appkey::kVibration); }
-bool AppSettings::ReduceMotion() { return OffByDefault(appkey::kReduceMotion); }
-bool AppSettings::HighContrast() { return OffByDefault(appkey::kHighContrast); }
+bool AppSettings::Effects() { return Read(appkey::kEffects); }
+bool AppSettings::Music() { return Read(appkey::kMusic); }
+bool AppSettings::Vibration() { return Read(appkey::kVibration); }
+bool AppSettings::ReduceMotion() { return Read(appkey::kReduceMotion); }
+bool AppSettings::HighContrast() { return Read(appkey::kHighContrast); }
 int AppSettings::AnalyticsConsent() { return StoredSettings::GetInt(appkey::kAnalyticsConsent); }
 
 bool AppSettings::Toggle(std::string_view key) {
-    const bool on = !(DefaultsOn(key) ? OnByDefault(key) : OffByDefault(key));
+    const bool on = !Read(key);
     StoredSettings::SetInt(key, on ? 1 : 0);
     return on;
 }

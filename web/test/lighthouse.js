@@ -34,7 +34,7 @@ function serve(port) {
 }
 
 // A first visit (empty cache) on slow 4G: the bytes that came over the wire and when the
-// loading screen and the game's first frame showed.
+// loading screen and the game's first frame showed; then the same for a repeat visit.
 async function firstVisit(base) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-lh-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, userDataDir: profile, args: ARGS});
@@ -53,7 +53,15 @@ async function firstVisit(base) {
       firstFrameMs: Math.round(gatecrash.firstFrameMs()),
       nameShownMs: Math.round((performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime || 0),
     }));
-    return {...t, downloadKb: Math.round(bytes / 1000)};
+    const downloadKb = Math.round(bytes / 1000);
+    // The repeat visit, on the same slow line: the offline cache serves the build.
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null,
+      {timeout: 300000, polling: 200});
+    bytes = 0;
+    await page.reload({waitUntil: 'domcontentloaded', timeout: 300000});
+    await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: 300000, polling: 50});
+    const repeatFirstFrameMs = Math.round(await page.evaluate(() => gatecrash.firstFrameMs()));
+    return {...t, downloadKb, repeatFirstFrameMs, repeatKb: Math.round(bytes / 1000)};
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
@@ -69,7 +77,8 @@ async function firstVisit(base) {
   try {
     const visit = await firstVisit(base);
     console.log(`first visit on slow 4G: ${visit.downloadKb} kB over the wire, the name on screen after ` +
-      `${visit.nameShownMs} ms, the game's first frame after ${visit.firstFrameMs} ms`);
+      `${visit.nameShownMs} ms, the game's first frame after ${visit.firstFrameMs} ms; a repeat visit: ` +
+      `${visit.repeatKb} kB over the wire, the first frame after ${visit.repeatFirstFrameMs} ms`);
 
     const {default: lighthouse} = await import('lighthouse');
     const {launch} = await import('chrome-launcher');

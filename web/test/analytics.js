@@ -105,6 +105,9 @@ async function eventually(test, what) {
       await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
       await page.touchscreen.touchEnd();
       s = await until(page, q, (s) => s.stored['app.analyticsConsent'] === 1 && !s.active['Canvas/consentPanel'], 'the answer');
+      // The answer's save to IndexedDB done before the reload (a reload mid-save keeps the last one).
+      await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
+        {timeout: CEILING, polling: 'raf'});
       await page.reload({waitUntil: 'load'});
       await page.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       s = await until(page, {...q, active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/consentPanel']},

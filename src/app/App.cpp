@@ -105,6 +105,9 @@ public:
         held_ = true;
         shown_ = 0;
     }
+    // The index of the try's frame shown next.
+    long long next() const { return shown_; }
+    bool over() const { return shown_ >= static_cast<long long>(replay.frameCount()); }
 
 private:
     long long shown_ = 0;  // frames of the try shown so far
@@ -445,6 +448,8 @@ bool App::State::ShowTry(const std::string& replayText) {
     watch.Restart();
     watchEnd = -1;
     daily.reset();
+    // The try's pauses and mutes are played back through the desktop's own calls.
+    if (!desktop) desktop = std::make_unique<Desktop>(engine, runtime);
     StartSession(true);
     return true;
 }
@@ -499,8 +504,19 @@ void App::State::LeaveDaily() {
 }
 
 void App::State::AfterFrameDaily() {
+    if (watching && watch.tapped && !daily->lastResult()) {
+        // A first tap skips to the try's end: the rest runs at once, undrawn.
+        watch.tapped = false;
+        Log::Write("daily: the show skips to the end");
+        runtime.SetDrawing(false);
+        while (!daily->lastResult() && !watch.over() && !watch.tapped) {
+            DesktopBeforeFrame();
+            engine.Frame(1.0f / 60.0f);
+        }
+        watch.tapped = false;
+    }
     if (watching) {
-        // The show ends two seconds after the try's end, at once on a tap.
+        // The show ends two seconds after the try's end, at once on a tap then.
         if (watchEnd < 0 && daily->lastResult()) watchEnd = frame + 120;
         if (watch.tapped || (watchEnd >= 0 && frame >= watchEnd)) {
             Log::Write(watch.tapped ? "daily: the show ends at a tap" : "daily: the show is over");
@@ -565,7 +581,9 @@ std::optional<int> App::Start(int argc, char** argv) {
 void App::State::DesktopBeforeFrame() {
     if (!desktop) return;
     DesktopToggles t;
-    if (!opt.replay.empty())
+    if (watching)
+        t = watch.replay.DesktopBefore(watch.next());  // the shown try's own pauses, as they were made
+    else if (!opt.replay.empty())
         t = replay.DesktopBefore(frame);  // the frame's input index (the engine's clock restarts with each daily try)
     else if (!opt.input.empty())
         t = script.TakeKeys();

@@ -65,7 +65,7 @@ void DailySession::Decide(const game::DailyResult& r) {
     last_ = r;
     char line[128];
     if (r.won) std::snprintf(line, sizeof line, "daily: won in %d frames", r.frames);
-    else std::snprintf(line, sizeof line, "daily: lost at %.1f%%", static_cast<double>(r.percent));
+    else std::snprintf(line, sizeof line, "daily: lost at %.1f%% after %d frames", static_cast<double>(r.percent), r.frames);
     Log::Write(line);
     // The input up to and including the deciding frame re-plays the whole try.
     lastReplay_ = recorder_.Text();

@@ -92,17 +92,24 @@ TEST(Daily, TheCardPlaysTodaysChallengeAndShowsTheBestTryWhileTheMainGameWaits) 
                        "--data-dir", data}).exitCode, 0);
     const std::string rows = "SELECT key, type, value FROM settings ORDER BY key";
     const std::string mainBefore = Sql(data + "/settings.sqlite", rows);
+    // The try is paused for 30 frames in the middle (Escape twice); the show is skipped to its
+    // end by a tap.
     WriteFile(dir + "/card.txt",
               "wait 40\ntap Canvas/gameReady/DailyOpen\nwait 10\ntap Canvas/daily/Panel/Card/Play\nwait 40\n"
-              "tap Canvas/gameReady/TapArea\nwait 400\ntap Canvas/failPanel/Card/Retry\nwait 20\n"
+              "tap Canvas/gameReady/TapArea\nwait 60\nkey escape\nwait 30\nkey escape\nwait 400\n"
+              "tap Canvas/failPanel/Card/Retry\nwait 20\n"
               "tap Canvas/gameReady/DailyBar/Exit\nwait 30\ntap Canvas/gameReady/DailyOpen\nwait 10\n"
-              "tap Canvas/daily/Panel/Card/Watch\n");
+              "tap Canvas/daily/Panel/Card/Watch\nwait 30\ndown 50% 50%\nwait 2\nup\n");
     RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", data, "--today", "2027-01-08", "--input",
                            dir + "/card.txt", "--frames", "1000", "--dump-state", dir + "/end.json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const size_t played = r.out.find("daily: lost at 33.3%"), shown = r.out.find("daily: lost at 33.3%", played + 1);
+    // The show ends as the try did, its pause included, by the same frame.
+    const size_t played = r.out.find("daily: lost at "), shown = r.out.find("daily: lost at ", played + 1);
     ASSERT_NE(played, std::string::npos) << r.out;
-    EXPECT_NE(shown, std::string::npos) << r.out;
+    ASSERT_NE(shown, std::string::npos) << r.out;
+    const auto line = [&](size_t at) { return r.out.substr(at, r.out.find('\n', at) - at); };
+    EXPECT_EQ(line(played), line(shown));
+    EXPECT_NE(r.out.find("daily: the show skips to the end"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("daily: the show is over", shown), std::string::npos) << r.out;
     const std::string daily = data + "/daily/settings.sqlite";
     EXPECT_EQ(Sql(daily, "SELECT value FROM settings WHERE key='daily.tries'"), "1\n");  // the show is no try

@@ -1,7 +1,7 @@
 #include "app/VideoRecording.h"
 
 #include <cmath>
-#include <filesystem>
+#include <new>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -13,21 +13,32 @@ namespace {
 constexpr double kSlack = 1e-6;
 }  // namespace
 
-// Still open here means the run was refused after the clip was opened: it never ran, so no
-// clip of it is kept.
+// Still open here means the run was refused after the clip was opened: it never ran, so its
+// clip goes, and only that (what stood at the path stays).
 VideoRecording::~VideoRecording() {
-    if (!active()) return;
-    Close(nullptr);
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    if (sound_) sound_->SetCapture(nullptr);
+    encoder_.Discard();
 }
 
 bool VideoRecording::Open(const Setup& setup, std::string* err) {
+    int width = setup.width, height = setup.height;
+    if (setup.windowed && static_cast<long long>(width) * height > kMaxPixels) {
+        // A big screen's window: the clip is its picture scaled down to fit.
+        const double k = std::sqrt(static_cast<double>(kMaxPixels) / (static_cast<double>(width) * height));
+        width = static_cast<int>(width * k);
+        height = static_cast<int>(height * k);
+    }
+    if (static_cast<long long>(width) * height > kMaxPixels) {
+        if (err)
+            *err = "--record-video: the picture would be " + std::to_string(setup.width) + "x" +
+                   std::to_string(setup.height) + "; a clip has at most 1080x1920 pixels (smaller --width/--height)";
+        return false;
+    }
     VideoEncoderSettings set;
     set.path = setup.path;
     // yuv420p halves the colour planes: the clip keeps even sides.
-    set.width = setup.width & ~1;
-    set.height = setup.height & ~1;
+    set.width = width & ~1;
+    set.height = height & ~1;
     set.fps = setup.fps;
     set.soundRate = setup.sound ? AudioDevice::kSampleRate : 0;
     set.dropWhenBehind = setup.windowed;
@@ -38,6 +49,8 @@ bool VideoRecording::Open(const Setup& setup, std::string* err) {
     if (sound_) sound_->SetCapture(&capture_);
     return true;
 }
+
+bool VideoRecording::Begin(std::string* err) { return encoder_.Publish(err); }
 
 bool VideoRecording::WantsPicture() const {
     return active() && static_cast<double>(pictures_) / fps_ <= clock_ + kSlack;
@@ -50,7 +63,19 @@ void VideoRecording::AfterFrame(float dt, const ReadPicture& read) {
     if (due > 0) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        if (read(rgba, w, h)) encoder_.AddPicture(std::move(rgba), w, h);
+        bool got = false;
+        try {
+            got = read(rgba, w, h);
+        } catch (const std::bad_alloc&) {
+            // The clip ends here, whole; the run plays on and ends with the error.
+            failure_ = "video: out of memory for picture " + std::to_string(pictures_ + 1) + " of " + path_ +
+                       "; the clip stops before it";
+            Log::Write(failure_);
+            std::string ignored;
+            Close(&ignored);
+            return;
+        }
+        if (got) encoder_.AddPicture(std::move(rgba), w, h);
         else encoder_.RepeatPicture();
         for (long long i = 1; i < due; ++i) encoder_.RepeatPicture();
         pictures_ += due;
@@ -74,7 +99,12 @@ bool VideoRecording::Close(std::string* err) {
     // Said once at the end: a window's recording shows a dropped picture's slot with the one before.
     if (int dropped = encoder_.droppedPictures())
         Log::Write("video: the encoder fell behind; " + std::to_string(dropped) + " pictures repeat the one before");
-    return encoder_.Close(err);
+    const bool closed = encoder_.Close(err);
+    if (!failure_.empty()) {
+        if (err) *err = failure_;
+        return false;
+    }
+    return closed;
 }
 
 }  // namespace gc

@@ -25,8 +25,15 @@ public:
     };
     using ReadPicture = std::function<bool(std::vector<uint8_t>& rgba, int& w, int& h)>;
 
+    // A clip of a phone game: at most as many pixels as a 1080x1920 screen, whatever shape
+    // (that records in about 550 MB; 2160x3840 took 1.5 GB, 8192x8192 6.8 GB).
+    static constexpr long long kMaxPixels = 1080LL * 1920;
+
     ~VideoRecording();
+    // Opens the clip beside its path; whatever is at the path stays until Begin.
     bool Open(const Setup& setup, std::string* err);
+    // The run starts: the clip takes its path and grows there frame by frame.
+    bool Begin(std::string* err);
     bool active() const { return encoder_.IsOpen(); }
     // True when the frame about to run gives the clip a picture, so it must be drawn.
     bool WantsPicture() const;
@@ -45,6 +52,7 @@ private:
     long long pictures_ = 0;  // pictures given to the clip so far
     long long samples_ = 0;   // sound frames given so far
     std::vector<float> mix_;
+    std::string failure_;  // why the clip stopped before the run's end
 };
 
 }  // namespace gc

@@ -141,11 +141,12 @@ TEST(RecordVideo, AClipThatCannotBeWrittenRefusesTheRunBeforeItsFirstFrame) {
         {"missing folder", {"--record-video", dir + "/nowhere/run.mp4"}},
         {"a folder", {"--record-video", dir}},
         {"no frame rate", {"--record-video", dir + "/run.mp4", "--video-fps", "0"}},
-        // Refused once the clip is open: the clip goes too.
+        // Refused once the clip is open: the clip goes, and only what the run made.
         {"an input script that fails", {"--record-video", dir + "/run.mp4", "--input", dir + "/bad.input"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        WriteFile(dir + "/run.mp4", "an earlier clip");
         std::vector<std::string> args = {"--headless", "--data-dir", dir + "/data", "--frames", "5",
                                          "--dump-state", dir + "/dump.json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -153,7 +154,9 @@ TEST(RecordVideo, AClipThatCannotBeWrittenRefusesTheRunBeforeItsFirstFrame) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir + "/dump.json")) << "no frame ran";
-        EXPECT_FALSE(std::filesystem::exists(dir + "/run.mp4"));
+        EXPECT_EQ(ReadFile(dir + "/run.mp4"), "an earlier clip");
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            EXPECT_NE(e.path().extension(), ".part") << e.path();
     }
 }
 

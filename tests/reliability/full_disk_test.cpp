@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SqliteProgressionSink.h"
+#include "platform/video/VideoDecoder.h"
 #include "support/RunGame.h"
 
 namespace gc::reliability {
@@ -132,6 +133,27 @@ TEST(FullDisk, TheGamePlaysOnAndTheNextRunLosesNothing) {
             << after;
         fs::remove_all(dir);
     }
+}
+
+// A clip cut short by a full disk (here a file-size limit) keeps what was recorded playable:
+// it is written in fragments, not with one index at the end.
+TEST(FullDisk, AClipCutShortPlaysWhatItHolds) {
+    const std::string dir = test::TempDir("gatecrash-full-clip");
+    ChildLimits limits;
+    limits.maxFileBytes = 160 * 1024;
+    ChildRun r = RunGameLimited({"--headless", "--scene", "1", "--autoplay", "--frames", "900", "--mute", "--data-dir",
+                                 dir + "/data", "--record-video", dir + "/clip.mp4"},
+                                limits);
+    EXPECT_EQ(r.exitCode, 1) << r.out.substr(0, 2000);
+    EXPECT_EQ(CountLines(r.out, "video: cannot write " + dir + "/clip.mp4"), 1) << r.out.substr(0, 2000);
+    VideoDecoder clip;
+    std::string err;
+    ASSERT_TRUE(clip.Open(dir + "/clip.mp4", &err)) << err;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(clip.FrameAt(1.5, rgba));
+    EXPECT_NEAR(clip.FrameTime(), 1.5, 0.05) << "the first fragment (two seconds) plays";
+    EXPECT_EQ(clip.Width(), 540);
+    fs::remove_all(dir);
 }
 
 }  // namespace

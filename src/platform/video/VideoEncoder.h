@@ -21,7 +21,9 @@ struct VideoEncoderSettings {
     // Windowed runs must not stall the game: with the queue full a picture is dropped and the
     // previous one shown again in its place. Headless runs wait instead.
     bool dropWhenBehind = false;
-    // Slower and smaller: for clips that ship with the game rather than a run's recording.
+    // Slower and smaller: for clips that ship with the game rather than a run's recording. A
+    // compact clip keeps its index up front; any other is written in fragments, so a clip cut
+    // short (a full disk, a file-size limit, a killed process) plays up to its last fragment.
     bool compact = false;
 };
 
@@ -32,16 +34,23 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // One line in *error on failure; nothing is left behind on disk then.
+    // One line in *error on failure; nothing is left behind on disk then. The clip is written
+    // to a new file of its own beside the path, which takes the path at Publish (or at a
+    // successful Close): whatever stood at the path stays until then.
     bool Open(const VideoEncoderSettings& settings, std::string* error);
     bool IsOpen() const;
+    // Moves the clip being written to its path; from then on it grows there.
+    bool Publish(std::string* error);
+    // Closes and removes the clip if it was never published (a run refused after Open).
+    void Discard();
     // The next picture of the clip: w*h*4 bytes, rows top first.
     void AddPicture(std::vector<uint8_t> rgba, int w, int h);
     // The previous picture again (the game drew nothing new in that slot).
     void RepeatPicture();
     // Interleaved L/R samples at the settings' sound rate; ignored in a clip without sound.
     void AddSound(const float* stereo, int frames);
-    // Finishes the file. False with one line when anything failed while encoding or writing.
+    // Finishes the file. False with one line when anything failed while encoding or writing;
+    // a published clip stays then with what was written, an unpublished one is removed.
     bool Close(std::string* error);
 
     const char* codecName() const;  // "h264" or "mpeg4" once open

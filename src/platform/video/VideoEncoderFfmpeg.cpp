@@ -9,13 +9,35 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/video/AvLibs.h"
 
 namespace gc {
 namespace {
 
-// Pictures waiting for the encoder; at 540x960 each is 2 MB.
+// Pictures waiting for the encoder: at most 8, and at most 64 MiB of them (one at least): at
+// 540x960 each is 2 MB, at 1080x1920 8 MB.
 constexpr size_t kQueuedPictures = 8;
+constexpr size_t kQueuedBytes = 64u << 20;
+
+// A new file of our own beside `path` (never one that was there), or "" with errno set.
+std::string CreateBeside(const std::string& path) {
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = path + "." + std::to_string(getpid()) + "-" + std::to_string(i) + ".part";
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST) return std::string();
+    }
+    return std::string();
+}
 
 struct Item {
     enum class Kind { Picture, Repeat, Sound, End } kind;
@@ -49,6 +71,10 @@ struct VideoEncoder::State {
     std::condition_variable wake, room;
     std::deque<Item> queue;
     size_t queuedPictures = 0;
+    size_t queuedBytes = 0;
+    std::string written;   // the file being written: the part file, or the path once published
+    bool published = false;
+    bool discard = false;  // closed for a refused run: an unpublished clip goes
     int dropped = 0;
     std::thread worker;
 
@@ -168,7 +194,10 @@ struct VideoEncoder::State {
                 wake.wait(lock, [&] { return !queue.empty(); });
                 item = std::move(queue.front());
                 queue.pop_front();
-                if (item.kind == Item::Kind::Picture) --queuedPictures;
+                if (item.kind == Item::Kind::Picture) {
+                    --queuedPictures;
+                    queuedBytes -= item.rgba.size();
+                }
             }
             room.notify_one();
             switch (item.kind) {
@@ -185,10 +214,17 @@ struct VideoEncoder::State {
     void Push(Item item) {
         {
             std::lock_guard lock(mutex);
-            if (item.kind == Item::Kind::Picture) ++queuedPictures;
+            if (item.kind == Item::Kind::Picture) {
+                ++queuedPictures;
+                queuedBytes += item.rgba.size();
+            }
             queue.push_back(std::move(item));
         }
         wake.notify_one();
+    }
+
+    bool Full(size_t bytes) const {
+        return queuedPictures >= kQueuedPictures || (queuedPictures > 0 && queuedBytes + bytes > kQueuedBytes);
     }
 
     bool OpenVideo(std::string* err) {
@@ -270,7 +306,7 @@ struct VideoEncoder::State {
 
 VideoEncoder::VideoEncoder() = default;
 
-VideoEncoder::~VideoEncoder() { Close(nullptr); }
+VideoEncoder::~VideoEncoder() { Close(nullptr); }  // an unpublished clip is published if whole
 
 bool VideoEncoder::Open(const VideoEncoderSettings& settings, std::string* error) {
     Close(nullptr);
@@ -288,15 +324,28 @@ bool VideoEncoder::Open(const VideoEncoderSettings& settings, std::string* error
     if (settings.soundRate > 0 && !s->OpenAudio(error)) return false;
     s->packet = Av().av_packet_alloc();
     if (!s->packet) return State::Bad(error, "video: out of memory");
-    r = Av().avio_open(&s->format->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
-    if (r < 0) return State::Bad(error, "video: cannot write " + settings.path + ": " + AvError(r));
+    // The clip will be renamed onto the path: a folder, a device or a pipe there never takes it.
+    struct stat there {};
+    if (stat(settings.path.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+        return State::Bad(error, "video: cannot write " + settings.path + ": not a regular file");
+    s->written = CreateBeside(settings.path);
+    if (s->written.empty()) return State::Bad(error, "video: cannot write " + settings.path + ": " + std::strerror(errno));
+    // "file:": the name is a file's, never another of FFmpeg's protocols ("pipe:1", "tcp://...").
+    r = Av().avio_open(&s->format->pb, ("file:" + s->written).c_str(), AVIO_FLAG_WRITE);
+    if (r < 0) {
+        std::remove(s->written.c_str());
+        return State::Bad(error, "video: cannot write " + settings.path + ": " + AvError(r));
+    }
     AVDictionary* options = nullptr;
-    Av().av_dict_set(&options, "movflags", "+faststart", 0);  // the index up front: plays while it downloads
+    // Compact: the index up front, which plays while it downloads. Otherwise an empty index
+    // first and a fragment every key frame (2 s), each playable without what follows.
+    Av().av_dict_set(&options, "movflags",
+                     settings.compact ? "+faststart" : "+frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
     r = Av().avformat_write_header(s->format, &options);
     Av().av_dict_free(&options);
     if (r < 0) {
         Av().avio_closep(&s->format->pb);
-        std::remove(settings.path.c_str());
+        std::remove(s->written.c_str());
         return State::Bad(error, "video: cannot start " + settings.path + ": " + AvError(r));
     }
     s->headerWritten = true;
@@ -313,14 +362,14 @@ void VideoEncoder::AddPicture(std::vector<uint8_t> rgba, int w, int h) {
     State& s = *s_;
     {
         std::unique_lock lock(s.mutex);
-        if (s.queuedPictures >= kQueuedPictures) {
+        if (s.Full(rgba.size())) {
             if (s.settings.dropWhenBehind) {
                 ++s.dropped;
                 lock.unlock();
                 RepeatPicture();
                 return;
             }
-            s.room.wait(lock, [&] { return s.queuedPictures < kQueuedPictures; });
+            s.room.wait(lock, [&] { return !s.Full(rgba.size()); });
         }
     }
     Item item{Item::Kind::Picture, std::move(rgba), w, h, {}};
@@ -336,11 +385,29 @@ void VideoEncoder::AddSound(const float* stereo, int frames) {
     s_->Push(Item{Item::Kind::Sound, {}, 0, 0, std::vector<float>(stereo, stereo + static_cast<size_t>(frames) * 2)});
 }
 
+bool VideoEncoder::Publish(std::string* error) {
+    if (!s_ || s_->published) return true;
+    // The open file is renamed with it: the encoder goes on writing into it.
+    if (std::rename(s_->written.c_str(), s_->settings.path.c_str()) != 0)
+        return State::Bad(error, "video: cannot write " + s_->settings.path + ": " + std::strerror(errno));
+    s_->written = s_->settings.path;
+    s_->published = true;
+    return true;
+}
+
+void VideoEncoder::Discard() {
+    if (!s_) return;
+    s_->discard = true;
+    Close(nullptr);
+}
+
 bool VideoEncoder::Close(std::string* error) {
     if (!s_) return true;
     s_->Push(Item{Item::Kind::End, {}, 0, 0, {}});
     s_->worker.join();
     std::string failure = s_->error;
+    if (failure.empty() && !s_->published && !s_->discard) Publish(&failure);
+    if (!s_->published) std::remove(s_->written.c_str());
     s_.reset();
     if (failure.empty()) return true;
     if (error) *error = failure;

@@ -14,6 +14,8 @@ bool VideoEncoder::Open(const VideoEncoderSettings&, std::string* error) {
 }
 
 bool VideoEncoder::IsOpen() const { return false; }
+bool VideoEncoder::Publish(std::string*) { return true; }
+void VideoEncoder::Discard() {}
 void VideoEncoder::AddPicture(std::vector<uint8_t>, int, int) {}
 void VideoEncoder::RepeatPicture() {}
 void VideoEncoder::AddSound(const float*, int) {}

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,22 +71,44 @@ int Fail(const std::string& err, int code) {
 }
 
 // Tells a watching process (the kill soak) which frames are finished, so it can stop the game
-// at a chosen frame without a clock. Frame 0 is the start: the store is open.
+// at a chosen frame without a clock. Frame 0 is the start: the store is open. Never blocks a
+// frame: lines the reader has not taken yet wait here, up to 64 KiB, and a reader that falls
+// that far behind (or a pipe nobody reads) ends the report with one log line.
 class FrameReport {
 public:
+    static constexpr size_t kMaxPending = 64u << 10;
     void Open(int fd) {
         fd_ = fd;
-        if (fd_ >= 0) std::signal(SIGPIPE, SIG_IGN);  // a watcher that has gone must not end the run
+        if (fd_ < 0) return;
+        std::signal(SIGPIPE, SIG_IGN);  // a watcher that has gone must not end the run
+        const int flags = fcntl(fd_, F_GETFL);
+        if (flags >= 0) fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
     }
     void Frame(long long f) {
         if (fd_ < 0) return;
         char line[32];
-        int n = std::snprintf(line, sizeof line, "%lld\n", f);
-        if (write(fd_, line, static_cast<size_t>(n)) != n) fd_ = -1;
+        const int n = std::snprintf(line, sizeof line, "%lld\n", f);
+        pending_.append(line, static_cast<size_t>(n));
+        while (!pending_.empty()) {
+            const ssize_t w = write(fd_, pending_.data(), pending_.size());
+            if (w > 0) {
+                pending_.erase(0, static_cast<size_t>(w));
+                continue;
+            }
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && pending_.size() <= kMaxPending) return;
+            Log::Write(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
+                           ? "frame report: descriptor " + std::to_string(fd_) + " is not read; no more reports"
+                           : "frame report: cannot write descriptor " + std::to_string(fd_) + ": " + std::strerror(errno));
+            fd_ = -1;
+            pending_.clear();
+            return;
+        }
     }
 
 private:
     int fd_ = -1;
+    std::string pending_;
 };
 
 // While the best try is shown, the run's own input only watches for a tap, which ends the show.
@@ -571,8 +595,12 @@ std::optional<int> App::Start(int argc, char** argv) {
     if (auto code = s.LoadScene()) return code;
     // Stored only once the run is known to start: a refused start changes nothing stored.
     for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
+    for (const StoredValue& v : s.opt.defaults)
+        if (!StoredSettings::HasKey(v.key)) s.runtime.Store(v.key, v.type, v.value);
     if (auto code = s.ConnectInput()) return code;
     s.PlanFrames();
+    // Every refusal has passed: the clip takes its path only now.
+    if (std::string err; !s.video.Begin(&err)) return Fail(err, 1);
     return std::nullopt;
 }
 
@@ -686,7 +714,7 @@ int App::Stop() {
     }
     if (s.clip) s.clip->Finish(kClipFinishSeconds);  // a clip asked for is finished, not cut
     s.engine.AppQuit();
-    if (s.video.active()) s.Report(s.video.Close(&err), err);
+    if (!s.opt.recordVideo.empty()) s.Report(s.video.Close(&err), err);
     s.runtime.Stop();
     if (!s.opt.record.empty()) s.Report(s.recorder.Close(&err), err);
     if (s.opt.bench) std::printf("%s\n", s.stats.Line().c_str());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -37,6 +38,11 @@ const CLI::Validator kOutputFile(
         if (path.empty() || (!dir.empty() && !fs::is_directory(dir, ec)))
             return "cannot write " + path + ": no folder " + (dir.empty() ? path : dir.string());
         if (fs::is_directory(path, ec)) return "cannot write " + path + ": it is a folder";
+        // A device, a pipe or a socket: renaming onto it would replace the node, writing into
+        // it may block for ever or fail only at the end.
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return "cannot write " + path + ": not a regular file";
         // A file made and removed again: permission bits say nothing to root, a read-only
         // mount or a full disk says no only to a real write.
         std::string probe = (dir.empty() ? fs::path(".") : dir).string() + "/.gatecrash-probe-XXXXXX";
@@ -48,11 +54,16 @@ const CLI::Validator kOutputFile(
     },
     "FILE");
 
-// A count of frames as a whole number that fits 64 bits; CLI11 wraps longer numbers around.
+// A whole number written in decimal that fits 64 bits: CLI11 would read "0x10" as 16 and "010"
+// as 8, and wrap longer numbers around.
 const CLI::Validator kWhole(
     [](std::string& text) {
         const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::string();
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            return "'" + text + "' is not a whole number";
+        // Leading zeros are decimal too, not octal.
+        const size_t zeros = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+        text = (text[0] == '-' ? "-" : "") + digits.substr(zeros);
         errno = 0;
         std::strtoll(text.c_str(), nullptr, 10);
         if (errno == ERANGE) return "'" + text + "' is too large (at most 9223372036854775807)";
@@ -76,23 +87,52 @@ const CLI::Validator kSeed(
     },
     "SEED");
 
-// An output written over one of the store's own files would destroy the save it describes.
-std::string OutputOverStore(const AppOptions& o) {
+// The same file by name or, where both exist, by device and inode (a hard link, another name
+// of the folder).
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    if (!ea && !eb && ca == cb) return true;
+    struct stat x {}, y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// An output written over one of the store's own files would destroy the save it describes; one
+// over an input of the run, or two outputs onto one file, would leave one of them. The frame
+// report's descriptor is held against the store's files too.
+std::string CheckOutputs(const AppOptions& o) {
     namespace fs = std::filesystem;
     const fs::path dir = ResolveDataDir(o);
-    for (auto [flag, path] : {std::pair{"--dump-state", &o.dumpState}, std::pair{"--screenshot", &o.screenshot},
-                              std::pair{"--record", &o.record}, std::pair{"--record-video", &o.recordVideo}}) {
+    std::vector<std::string> store;  // the game's and the daily challenge's
+    for (const fs::path& folder : {dir, dir / "daily"})
+        for (const char* base : {"settings.sqlite", "events.sqlite"})
+            for (const char* suffix : {"", "-wal", "-shm"})
+                store.push_back((folder / (std::string(base) + suffix)).string());
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--dump-state", &o.dumpState}, {"--screenshot", &o.screenshot}, {"--record", &o.record},
+        {"--record-video", &o.recordVideo}};
+    const std::pair<const char*, const std::string*> inputs[] = {
+        {"--replay", &o.replay}, {"--input", &o.input}, {"--scene", &o.scene}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto [flag, path] = outputs[i];
         if (path->empty()) continue;
-        std::error_code ec;
-        const fs::path out = fs::weakly_canonical(*path, ec);
-        for (const fs::path& folder : {dir, dir / "daily"})
-            for (const char* base : {"settings.sqlite", "events.sqlite"})
-                for (const char* suffix : {"", "-wal", "-shm"}) {
-                    std::error_code ec2;
-                    const fs::path store = fs::weakly_canonical(folder / (std::string(base) + suffix), ec2);
-                    if (!ec && !ec2 && out == store)
-                        return std::string(flag) + ": " + *path + " is a file of the game's store";
-                }
+        for (const std::string& file : store)
+            if (SameFile(*path, file)) return std::string(flag) + ": " + *path + " is a file of the game's store";
+        for (const auto& [inFlag, in] : inputs)
+            if (!in->empty() && SameFile(*path, *in))
+                return std::string(flag) + ": " + *path + " is the file of " + inFlag;
+        for (size_t j = 0; j < i; ++j)
+            if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second))
+                return std::string(flag) + ": " + *path + " is the file of " + outputs[j].first + " too";
+    }
+    if (o.frameReportFd >= 0) {
+        struct stat fd {}, st {};
+        if (fstat(o.frameReportFd, &fd) == 0)
+            for (const std::string& file : store)
+                if (stat(file.c_str(), &st) == 0 && st.st_dev == fd.st_dev && st.st_ino == fd.st_ino)
+                    return "--frame-report-fd: " + std::to_string(o.frameReportFd) + " is open on " + file +
+                           ", a file of the game's store";
     }
     return std::string();
 }
@@ -152,13 +192,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         ->check(kOutputFile);
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default: the last)")
         ->check(kWhole)->check(kNonNegative);
-    auto* width = app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
-    auto* height = app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    auto* width = app.add_option("--width", o.width, "Window width in pixels")->check(kWhole)->check(CLI::Range(64, 8192));
+    auto* height = app.add_option("--height", o.height, "Window height in pixels")->check(kWhole)->check(CLI::Range(64, 8192));
     app.add_flag("--mute", o.mute, "Open no sound device");
     app.add_option("--record", o.record, "Write every frame's input and keys to this replay file")->check(kOutputFile);
     app.add_option("--record-video", o.recordVideo, "Record the run as an MP4 clip (with its sound unless muted)")
         ->check(kOutputFile);
-    app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(CLI::Range(1, 120));
+    app.add_option("--video-fps", o.videoFps, "Frame rate of --record-video (default 30)")->check(kWhole)->check(CLI::Range(1, 120));
     app.add_option("--replay", o.replay, "Feed input from this replay file")->check(CLI::ExistingFile);
     app.add_flag("--bench", o.bench, "Print frame timings at the end");
     app.add_flag("--bench-floor", o.benchFloor,
@@ -168,9 +208,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                  "Let the built-in bot play; =POLICY picks how it shops: none-buyer (default: it never "
                  "buys), greedy, power-first, cheapest");
     app.add_option("--autoplay-levels", o.autoplayLevels, "With --autoplay: quit once this many levels are won")
-        ->check(kPositive);
+        ->check(kWhole)->check(kPositive);
     app.add_option("--autoplay-tries", o.autoplayTries,
-                   "With --autoplay: quit after this many lost tries of one level")->check(kPositive);
+                   "With --autoplay: quit after this many lost tries of one level")->check(kWhole)->check(kPositive);
     app.add_option("--autoplay-settle", o.autoplaySettle,
                    "With --autoplay: seconds from the win panel opening to tapping next (default 2; 0: at once)")
         ->check(CLI::Range(0.0, 3600.0));
@@ -207,7 +247,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         ->check(kWhole)->check(kNonNegative)->group(dbg);
     int level = 0;
     app.add_option("--level", level, "Start at level N, with the level power and boss a player has there")
-        ->check(CLI::Range(1, 1000000));
+        ->check(kWhole)->check(CLI::Range(1, 1000000));
     std::vector<std::string> sets;
     app.add_option("--set", sets, "Store KEY=TYPE:VALUE before the first frame (repeatable)")->group(dbg);
     app.add_option("--frame-report-fd", o.frameReportFd,
@@ -219,6 +259,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                 long fd = std::strtol(text.c_str(), &end, 10);
                 if (text.empty() || *end || errno || fd < 0 || fd > INT_MAX || fcntl(static_cast<int>(fd), F_GETFD) < 0)
                     return "'" + text + "' is not an open file descriptor";
+                if ((fcntl(static_cast<int>(fd), F_GETFL) & O_ACCMODE) == O_RDONLY)
+                    return "'" + text + "' is not open for writing";
                 return std::string();
             },
             "FD"))
@@ -243,7 +285,11 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         std::fprintf(stderr, "gatecrash: --data-dir: the folder name is empty\n");
         return 2;
     }
-    if (std::string err = OutputOverStore(o); !err.empty()) {
+    if (app.count("--scene") && o.scene.empty()) {
+        std::fprintf(stderr, "gatecrash: --scene: the scene name is empty\n");
+        return 2;
+    }
+    if (std::string err = CheckOutputs(o); !err.empty()) {
         std::fprintf(stderr, "gatecrash: %s\n", OneLine(err).c_str());
         return 2;
     }
@@ -277,6 +323,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         o.set.push_back({"levelCount", "int", std::to_string(level)});
         o.set.push_back({"levelPower", "int", std::to_string(4 + 10 * (level - 1))});
         o.set.push_back({"Boss", "int", std::to_string(1 + (level - 1) / 5)});
+        // Level 1's blocks seed the bullet damage; later levels may have none that do.
+        o.defaults.push_back({"Damage", "float", "1.0"});
     }
     o.autoplay = !o.autoplayPolicy.empty();
     if (o.autoplay && !autoplay::ParseShopPolicy(o.autoplayPolicy)) {

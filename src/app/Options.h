@@ -32,6 +32,7 @@ struct AppOptions {
     std::string dumpState;
     std::vector<long long> dumpFrames;
     std::vector<StoredValue> set;
+    std::vector<StoredValue> defaults;  // stored only where the store has no such key (--level)
     std::string quitOnLog;
     bool bench = false;
     bool benchFloor = false;  // with bench: each frame only the rasteriser's floor

@@ -83,5 +83,31 @@ TEST(CommandLine, LevelPreparesTheLevelAsAPlayerWouldReachIt) {
     std::filesystem::remove_all(dir);
 }
 
+// Bought on a --level start, ten Power upgrades raise the damage as they do for a player who
+// played there (level 1's blocks seeded it); a damage already stored is kept.
+TEST(CommandLine, LevelGivesTheDamageAPlayerHasThere) {
+    const std::string dir = TempDir();
+    std::string script = "wait 40\n";
+    for (int i = 0; i < 10; ++i) script += "tap Canvas/increments/Power\nwait 2\n";
+    WriteFile(dir + "/shop.txt", script);
+    auto damage = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--headless", "--frames", "80", "--scene", "1", "--data-dir", dir + "/data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(dir + "/data"));
+        StoredSettings::Bind(&store);
+        const float d = StoredSettings::HasKey("Damage") ? StoredSettings::GetFloat("Damage") : -1;
+        StoredSettings::Bind(nullptr);
+        store.Close();
+        return d;
+    };
+    EXPECT_EQ(damage({"--level", "2", "--set", "Coin=int:1000", "--input", dir + "/shop.txt"}), 2.0f);
+    EXPECT_EQ(damage({"--level", "3", "--set", "Damage=float:4"}), 4.0f) << "a --set wins";
+    EXPECT_EQ(damage({"--level", "5"}), 4.0f) << "what the store holds stays";
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace gc::test

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,11 @@ ChildRun RunGameLimited(const std::vector<std::string>& args, const ChildLimits&
             rlimit lim{static_cast<rlim_t>(limits.maxFileBytes), static_cast<rlim_t>(limits.maxFileBytes)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
+        int unread[2];
+        // The reading end is moved above 3 first: dup2 onto 3 would close it if pipe gave it 3.
+        if (limits.unreadPipeOn3 &&
+            (pipe(unread) != 0 || fcntl(unread[0], F_DUPFD, 10) < 0 || dup2(unread[1], 3) != 3))
+            _exit(126);
         if (limits.otherUser && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
         std::vector<char*> argv;
         std::string bin = GATECRASH_BINARY;

@@ -16,6 +16,7 @@ struct ChildLimits {
     long long maxFileBytes = -1;  // RLIMIT_FSIZE; SIGXFSZ is ignored, so writes fail with EFBIG
     bool otherUser = false;       // run as nobody (for a read-only folder when we are root)
     bool ignoreSigxfsz = true;    // false: leave SIGXFSZ to the game itself
+    bool unreadPipeOn3 = false;   // descriptor 3: a pipe whose reading end nobody reads
 };
 struct ChildRun {
     int exitCode = -1;

@@ -2,6 +2,7 @@
 // stored settings of the data directory are as they were, and that a refused run leaves no
 // file of its own beside the inputs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,6 +50,9 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         std::string big(17u << 20, '#');
         WriteFile(f + "big.input", big);
     }
+    WriteFile(f + "old.mp4", "an earlier clip");
+    WriteFile(f + "nowhere.input", "tap Canvas/Nowhere\n");
+    ASSERT_EQ(mkfifo((f + "fifo").c_str(), 0644), 0);
 
     const std::vector<Row> rows = {
         // Options with a bad value.
@@ -101,6 +105,21 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         {{"--dump-state", "{data}/settings.sqlite"}, 2, "settings.sqlite is a file of the game's store"},
         {{"--record", "{data}/events.sqlite-wal"}, 2, "events.sqlite-wal is a file of the game's store"},
         {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
+        {{"--scene", ""}, 2, "--scene: the scene name is empty"},
+        {{"--level", "0x10"}, 2, "--level: '0x10' is not a whole number"},
+        {{"--width", "1e3"}, 2, "--width: '1e3' is not a whole number"},
+        // Outputs onto what is not a plain file, onto an input, or twice onto one file.
+        {{"--dump-state", "/dev/full"}, 2, "--dump-state: cannot write /dev/full: not a regular file"},
+        {{"--record-video", f + "fifo"}, 2, "--record-video: cannot write " + f + "fifo: not a regular file"},
+        {{"--record-video", f + "other.replay", "--replay", f + "other.replay"}, 2,
+         "--record-video: " + f + "other.replay is the file of --replay"},
+        {{"--record", f + "x.out", "--record-video", f + "x.out"}, 2, "--record-video: " + f + "x.out is the file of --record too"},
+        {{"--input", f + "bad.input", "--dump-state", f + "./bad.input"}, 2, "is the file of --input"},
+        // A clip larger than a phone's 1080x1920 screen would need gigabytes.
+        {{"--record-video", f + "big.mp4", "--width", "8192", "--height", "8192"}, 2,
+         "--record-video: the picture would be 4608x8192; a clip has at most 1080x1920 pixels"},
+        // Refused once the clip is open: the clip that stood at the path stays as it was.
+        {{"--record-video", f + "old.mp4", "--input", f + "nowhere.input"}, 2, "Canvas/Nowhere"},
         // A start refused for its scene opens no store: nothing is created in the folder.
         {{"--scene", f + "nosuch.json"}, 2, "nosuch.json cannot be opened", true},
         {{"--scene", "7"}, 2, "no scene with build index 7", true},
@@ -122,7 +141,10 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
     };
     auto listing = [&files] {
         std::vector<std::string> names;
-        for (auto& e : std::filesystem::recursive_directory_iterator(files)) names.push_back(e.path().string());
+        // Each file with its bytes' hash: an input or an earlier output must stay as it was.
+        for (auto& e : std::filesystem::recursive_directory_iterator(files))
+            names.push_back(e.path().string() +
+                            (e.is_regular_file() ? " " + std::to_string(std::hash<std::string>{}(test::ReadFile(e.path().string()))) : ""));
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -159,6 +181,54 @@ TEST(BadInput, EveryRowGivesItsMessageAndChangesNothingStored) {
         std::filesystem::remove_all(dir);
     }
     std::filesystem::remove_all(files);
+}
+
+// The save by another name: a hard link as an output, a descriptor open on it as the frame
+// report. Refused, and the save stays as it was (not moved aside, nothing written into it).
+TEST(BadInput, OutputsOntoTheSaveByAnotherNameAreRefused) {
+    const std::string dir = TempDir("gatecrash-bad-save");
+    Seed(dir, {{"coins", 42}, {"levelCount", 3}});
+    const std::string save = dir + "/settings.sqlite";
+    const std::string bytes = test::ReadFile(save);
+    ASSERT_EQ(link(save.c_str(), (dir + "/save-link").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string env;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--record-video", dir + "/save-link"}, "", "--record-video: " + dir + "/save-link is a file of the game's store"},
+        {{"--screenshot", dir + "/save-link"}, "", "--screenshot: " + dir + "/save-link is a file of the game's store"},
+        {{"--frame-report-fd", "3"}, "exec 3<>'" + save + "';", "--frame-report-fd: 3 is open on " + save},
+        {{"--frame-report-fd", "3"}, "exec 3<'" + save + "';", "--frame-report-fd: '3' is not open for writing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", dir};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = RunGame(args, c.env);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("gatecrash: " + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(test::ReadFile(save), bytes);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A frame report into a pipe nobody reads fills it; the game never waits on it: the report
+// stops with one line and the run goes to its end.
+TEST(BadInput, AFrameReportNobodyReadsNeverBlocksTheGame) {
+    const std::string dir = TempDir("gatecrash-bad-report");
+    WriteFile(dir + "/empty.json", "{\"objects\": []}");
+    ChildLimits limits;
+    limits.unreadPipeOn3 = true;
+    ChildRun r = RunGameLimited({"--headless", "--frames", "30000", "--scene", dir + "/empty.json", "--data-dir",
+                                 dir + "/data", "--frame-report-fd", "3", "--dump-state", dir + "/end.json"},
+                                limits);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(CountLines(r.out, "frame report: descriptor 3 is not read; no more reports"), 1) << r.out;
+    EXPECT_NE(test::ReadFile(dir + "/end.json").find("\"frame\": 30000"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 // A key holding another type than the game reads it as reads as zero; the game starts as

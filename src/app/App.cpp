@@ -38,6 +38,7 @@
 #include "platform/net/HttpPost.h"
 #include "platform/input/Letterbox.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/store/StoreBackend.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/video/VideoDecoder.h"
 #include "state/vocabulary.h"
@@ -97,7 +98,7 @@ public:
             }
             if (w < 0 && errno == EINTR) continue;
             if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && pending_.size() <= kMaxPending) return;
-            Log::Write(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
+            Log::Warn(w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
                            ? "frame report: descriptor " + std::to_string(fd_) + " is not read; no more reports"
                            : "frame report: cannot write descriptor " + std::to_string(fd_) + ": " + std::strerror(errno));
             fd_ = -1;
@@ -568,6 +569,7 @@ void App::State::PlanFrames() {
 std::optional<int> App::Start(int argc, char** argv) {
     State& s = *s_;
     if (auto code = ParseOptions(argc, argv, s.opt)) return code;
+    Log::SetVerbose(s.opt.verbose);
     if (auto code = s.LoadInputs()) return code;
     if (auto code = s.PrepareDaily()) return code;
     if (auto code = s.StartRuntime()) return code;
@@ -575,6 +577,8 @@ std::optional<int> App::Start(int argc, char** argv) {
     if (auto code = s.OpenWindow()) return code;
     if (auto code = s.OpenVideo()) return code;
     s.runtime.OpenStore();
+    // Every line of the run, the ones before too; only once the run is known to start.
+    if (*store::LogFileName()) Log::SetFile((std::filesystem::path(ResolveDataDir(s.opt)) / store::LogFileName()).string());
     s.ShowWindow();
     s.report.Open(s.opt.frameReportFd);
     s.report.Frame(0);

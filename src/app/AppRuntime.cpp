@@ -95,13 +95,13 @@ struct BotMoments : Subsystem {
             std::ofstream f(out + ".tmp");
             f << dump.dump() << "\n";
             if (!f) {
-                Log::Write("autoplay: cannot write " + out);
+                Log::Warn("autoplay: cannot write " + out);
                 return;
             }
         }
         std::error_code ec;
         std::filesystem::rename(out + ".tmp", out, ec);  // whole files only, for a reader watching
-        if (ec) Log::Write("autoplay: cannot write " + out + " (" + ec.message() + ")");
+        if (ec) Log::Warn("autoplay: cannot write " + out + " (" + ec.message() + ")");
     }
 };
 
@@ -125,7 +125,7 @@ struct AppRuntime::Impl {
     std::unique_ptr<render::Renderer> renderer;
     SceneRenderer sceneRenderer;
     std::unique_ptr<gc::Autoplay> bot;
-    size_t logSeen = 0;
+    unsigned long long logSeen = 0;  // Log::Count() at the last look
     bool started = false;
     explicit Impl(Engine& e) : engine(e) {}
 };
@@ -351,11 +351,13 @@ bool AppRuntime::LocateUi(const std::string& path, Vec2& centre) {
 }
 
 bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {
+    // logSeen counts lines ever written; the kept ones are the last of them.
     const auto& lines = Log::Lines();
+    const unsigned long long first = Log::Count() - lines.size();
     bool found = false;
-    for (size_t i = impl_->logSeen; i < lines.size(); ++i)
-        if (lines[i] == text) found = true;
-    impl_->logSeen = lines.size();
+    for (unsigned long long i = std::max<unsigned long long>(impl_->logSeen, first); i < Log::Count(); ++i)
+        if (lines[static_cast<size_t>(i - first)] == text) found = true;
+    impl_->logSeen = Log::Count();
     return found;
 }
 

@@ -26,7 +26,7 @@ void DailySession::BeginFirstTry() {
     game::ApplyDailyKeys(setup_.challenge);
     engine_.random().Seed(setup_.challenge.seed);
     const game::DailyChallenge& c = setup_.challenge;
-    Log::Write("daily " + c.date.Text() + ": level " + std::to_string(c.level) + (c.boss() ? " (boss)" : "") +
+    Log::Notice("daily " + c.date.Text() + ": level " + std::to_string(c.level) + (c.boss() ? " (boss)" : "") +
                ", armor " + std::to_string(c.armor) + ", power " + std::to_string(c.power) + ", stamina " +
                std::to_string(c.stamina));
 }
@@ -66,13 +66,13 @@ void DailySession::Decide(const game::DailyResult& r) {
     char line[128];
     if (r.won) std::snprintf(line, sizeof line, "daily: won in %d frames", r.frames);
     else std::snprintf(line, sizeof line, "daily: lost at %.1f%% after %d frames", static_cast<double>(r.percent), r.frames);
-    Log::Write(line);
+    Log::Notice(line);
     // The input up to and including the deciding frame re-plays the whole try.
     lastReplay_ = recorder_.Text();
     if (setup_.keepRecords) {
         const std::string& replay = lastReplay_;
         if (game::DailyRecords::NoteResult(setup_.challenge.date, r, replay)) {
-            Log::Write("daily: a new best of the day");
+            Log::Notice("daily: a new best of the day");
             DailyUploader::Enqueue(setup_.challenge.date, r, replay);  // for the board, when it can go
         }
     }

@@ -266,6 +266,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
             "FD"))
         ->group(dbg);
     app.add_option("--quit-on-log", o.quitOnLog, "Quit at the end of the frame that logs this line")->group(dbg);
+    app.add_flag("--verbose", o.verbose, "Show every log line, not only warnings and errors")->group(dbg);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -34,6 +34,7 @@ struct AppOptions {
     std::vector<StoredValue> set;
     std::vector<StoredValue> defaults;  // stored only where the store has no such key (--level)
     std::string quitOnLog;
+    bool verbose = false;  // every log line on standard output, not only warnings and errors
     bool bench = false;
     bool benchFloor = false;  // with bench: each frame only the rasteriser's floor
     bool autoplay = false;

@@ -70,7 +70,7 @@ void VideoRecording::AfterFrame(float dt, const ReadPicture& read) {
             // The clip ends here, whole; the run plays on and ends with the error.
             failure_ = "video: out of memory for picture " + std::to_string(pictures_ + 1) + " of " + path_ +
                        "; the clip stops before it";
-            Log::Write(failure_);
+            Log::Warn(failure_);
             std::string ignored;
             Close(&ignored);
             return;
@@ -98,7 +98,7 @@ bool VideoRecording::Close(std::string* err) {
     sound_ = nullptr;
     // Said once at the end: a window's recording shows a dropped picture's slot with the one before.
     if (int dropped = encoder_.droppedPictures())
-        Log::Write("video: the encoder fell behind; " + std::to_string(dropped) + " pictures repeat the one before");
+        Log::Warn("video: the encoder fell behind; " + std::to_string(dropped) + " pictures repeat the one before");
     const bool closed = encoder_.Close(err);
     if (!failure_.empty()) {
         if (err) *err = failure_;

@@ -19,7 +19,7 @@ void Report(std::string_view key, const std::string& value, const std::string& s
     auto& reported = gc::Engine::Current().Own<ReportedKeys>().keys;
     if (reported.count(key)) return;
     reported.emplace(key);
-    gc::Log::Write("stored " + std::string(key) + " " + value + " is out of the game's reach; playing with " + seed);
+    gc::Log::Warn("stored " + std::string(key) + " " + value + " is out of the game's reach; playing with " + seed);
 }
 
 }  // namespace

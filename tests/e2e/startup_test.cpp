@@ -66,3 +66,34 @@ TEST(Startup, ATapSkipsTheIntroToTheLoader) {
 
 }  // namespace
 }  // namespace gc::test
+
+namespace gc::test {
+namespace {
+
+// The game's own lines (a timer ending) go to the dump, the data folder's log file and
+// --quit-on-log; standard output shows them only with --verbose (warnings always: the bad
+// input table reads store warnings there).
+TEST(Startup, StandardOutputShowsWarningsUnlessVerbose) {
+    const std::string dir = TempDir("gatecrash-quiet");
+    const std::string scene = std::string(GATECRASH_SOURCE_DIR) + "/assets/scenes/widgets-sandbox.json";
+    auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--scene", scene, "--frames", "300", "--data-dir",
+                                         dir + "/" + name, "--dump-state", dir + "/" + name + ".json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r;
+    };
+    const RunResult quiet = run("quiet", {"--quit-on-log", "Timer 2 ended"});
+    EXPECT_EQ(quiet.out.find("Timer 2 ended"), std::string::npos) << quiet.out;
+    const nlohmann::json dump = LoadDump(dir + "/quiet.json");
+    EXPECT_TRUE(Logged(dump, "Timer 2 ended"));
+    EXPECT_LT(dump["frame"].get<long long>(), 300) << "--quit-on-log saw it";
+    EXPECT_NE(ReadFile(dir + "/quiet/gatecrash.log").find("Timer 2 ended\n"), std::string::npos);
+    const RunResult verbose = run("verbose", {"--verbose"});
+    EXPECT_NE(verbose.out.find("Timer 2 ended\n"), std::string::npos) << verbose.out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gc::test

@@ -50,6 +50,8 @@
   if (query.has('level')) args.push('--level', query.get('level'));
   if (query.get('mute') === '1') args.push('--mute');
   if (query.get('autoplay') === '1') args.push('--autoplay');
+  // The console shows the game's warnings and errors; ?verbose=1 shows every line it logs.
+  if (query.get('verbose') === '1') args.push('--verbose');
   // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
   for (const v of query.getAll('set')) args.push('--set', v);
 

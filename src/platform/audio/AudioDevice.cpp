@@ -12,7 +12,7 @@ namespace gc {
 namespace {
 
 bool NoDevice(const char* reason) {
-    Log::Write(std::string("audio: no sound device (") + reason + "), playing silently");
+    Log::Warn(std::string("audio: no sound device (") + reason + "), playing silently");
     return false;
 }
 

@@ -86,7 +86,7 @@ bool SettingsStore::Open(const std::string& dataDir) {
         if (rc == SQLITE_OK) rc = stmt->Prepare(db, sql);
     }
     if (rc != SQLITE_OK) {
-        Log::Write("store: cannot prepare writes to " + file_.Path() + " (" + sqlite3_errmsg(db) +
+        Log::Warn("store: cannot prepare writes to " + file_.Path() + " (" + sqlite3_errmsg(db) +
                    "); settings are kept in memory only");
         upsert_.Finalize();
         begin_.Finalize();
@@ -225,7 +225,7 @@ void SettingsStore::CommitFrame() {
     if (rc != SQLITE_OK) {
         if (!commitFailing_) {
             commitFailing_ = true;
-            Log::Write("store: cannot save settings to " + file_.Path() + " (" + why +
+            Log::Warn("store: cannot save settings to " + file_.Path() + " (" + why +
                        "); keeping changes in memory and retrying");
         }
         return;
@@ -235,7 +235,7 @@ void SettingsStore::CommitFrame() {
     if (file_.Handle()) file_.Committed();
     if (commitFailing_) {
         commitFailing_ = false;
-        Log::Write("store: settings saved to " + file_.Path() + " again");
+        Log::Warn("store: settings saved to " + file_.Path() + " again");
     }
 }
 

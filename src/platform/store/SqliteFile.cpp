@@ -295,7 +295,7 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
     std::error_code isDirError;
     if (!fs::is_directory(dir, isDirError)) {
         if (!ec) ec = isDirError;
-        Log::Write("store: cannot use data directory " + dir.string() + " (" +
+        Log::Warn("store: cannot use data directory " + dir.string() + " (" +
                    (ec ? ec.message() : std::string("not a directory")) + "); " + std::string(what) +
                    " are kept in memory only");
         return false;
@@ -307,11 +307,11 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
     if (outcome == Outcome::Broken) {
         std::string aside = MoveAside(path_);
         if (aside.empty()) {
-            Log::Write("store: " + path_ + " is not a valid store (" + why +
+            Log::Warn("store: " + path_ + " is not a valid store (" + why +
                        ") and cannot be moved aside; " + std::string(what) + " are kept in memory only");
             return false;
         }
-        Log::Write("store: " + path_ + " is not a valid store (" + why + "); moved to " + aside +
+        Log::Warn("store: " + path_ + " is not a valid store (" + why + "); moved to " + aside +
                    ", starting fresh");
         store::FilesChanged();
         outcome = TryOpen(layout, why);
@@ -322,11 +322,11 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
     if (outcome != Outcome::Ok) {
         if (TryLoadReadOnly(layout)) {
             loadedReadOnly_ = true;
-            Log::Write("store: cannot write " + path_ + " (" + why + "); loaded it, " + std::string(what) +
+            Log::Warn("store: cannot write " + path_ + " (" + why + "); loaded it, " + std::string(what) +
                        " are not saved this run");
             return false;
         }
-        Log::Write("store: cannot open " + path_ + " (" + why + "); " + std::string(what) +
+        Log::Warn("store: cannot open " + path_ + " (" + why + "); " + std::string(what) +
                    " are kept in memory only");
         return false;
     }

@@ -98,7 +98,7 @@ bool SqliteProgressionSink::Open(const std::string& dataDir) {
     if (rc == SQLITE_OK)
         rc = saveOutbox_.Prepare(db, "UPDATE outbox SET install = ?1, delivered = ?2, sharing = ?3 WHERE rowid = 1");
     if (rc != SQLITE_OK) {
-        Log::Write("store: cannot prepare writes to " + file_.Path() + " (" + sqlite3_errmsg(db) +
+        Log::Warn("store: cannot prepare writes to " + file_.Path() + " (" + sqlite3_errmsg(db) +
                    "); progression events are kept in memory only");
         Close();
         return false;
@@ -237,7 +237,7 @@ bool SqliteProgressionSink::Flush() {
         if (!sqlite3_get_autocommit(db)) rollback_.Run();
         if (!failing_) {
             failing_ = true;
-            Log::Write("store: cannot save progression events to " + file_.Path() + " (" + why +
+            Log::Warn("store: cannot save progression events to " + file_.Path() + " (" + why +
                        "); keeping them in memory and retrying");
         }
         return false;
@@ -247,7 +247,7 @@ bool SqliteProgressionSink::Flush() {
     file_.Committed();
     if (failing_) {
         failing_ = false;
-        Log::Write("store: progression events saved to " + file_.Path() + " again");
+        Log::Warn("store: progression events saved to " + file_.Path() + " again");
     }
     return true;
 }

@@ -12,4 +12,8 @@ const char* JournalMode();
 // A store file has committed, been created or been moved aside (called after the change).
 void FilesChanged();
 
+// The name of the game's log file in the data folder, or "" where none is kept (the browser's
+// folder is copied whole into IndexedDB at every save; its console is the log there).
+const char* LogFileName();
+
 }  // namespace gc::store

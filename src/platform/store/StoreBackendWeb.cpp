@@ -19,4 +19,6 @@ const char* JournalMode() { return "DELETE"; }
 
 void FilesChanged() { gc_page_store_changed(); }
 
+const char* LogFileName() { return ""; }
+
 }  // namespace gc::store

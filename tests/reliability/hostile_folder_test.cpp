@@ -1,6 +1,7 @@
 // Data folders a hostile user or a damaged disk hands the game: it never crashes, says so in
 // one line per store file, plays on, and where a saved game sits in the folder it is loaded.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +22,9 @@ TEST(HostileFolder, NoCrashAndTheSaveLoadedWhereThereIsOne) {
         // Makes the folder under `root`; returns the --data-dir to hand the game.
         std::function<std::string(const std::string& root)> make;
         ChildLimits limits;
-        bool hasSave;       // a saved game at level 3 sits there and must be played
+        bool hasSave;       // a saved game sits there and must be played
         int storeLines;     // "store:" lines the run prints
+        int level = 3;      // the saved level
     };
     const bool root = getuid() == 0;
     const Case cases[] = {
@@ -51,6 +53,21 @@ TEST(HostileFolder, NoCrashAndTheSaveLoadedWhereThereIsOne) {
              return d;
          },
          {-1, root}, true, 2},
+        // A killed run left its -wal (level 4 only there) and -shm: read, and said read-only.
+        {"read-only, with a save and a killed run's -wal and -shm",
+         [&](const std::string& r) {
+             const std::string d = r + "/save";
+             Seed(d, {{"levelCount", 3}, {"Coin", 50}});
+             static sqlite3* killed = nullptr;  // left open: its journal files stay, as a kill leaves them
+             sqlite3_open((d + "/settings.sqlite").c_str(), &killed);
+             sqlite3_exec(killed, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                  "UPDATE settings SET value = 4 WHERE key = 'levelCount'", nullptr, nullptr, nullptr);
+             EXPECT_TRUE(fs::exists(d + "/settings.sqlite-shm"));
+             for (auto& e : fs::directory_iterator(d)) chmod(e.path().c_str(), 0444);
+             chmod(d.c_str(), 0555);
+             return d;
+         },
+         {-1, root}, true, 2, 4},
         {"a disk too full for the journal files, with a save",
          [](const std::string& r) {
              const std::string d = r + "/save";
@@ -78,11 +95,13 @@ TEST(HostileFolder, NoCrashAndTheSaveLoadedWhereThereIsOne) {
             EXPECT_EQ(CountLines(r.out, "loaded it"), 1) << r.out.substr(0, 2000);
             if (c.limits.maxFileBytes < 0) {
                 const std::string dump = test::ReadFile(dumps + "/state.json");
-                EXPECT_NE(dump.find("\"levelCount\": 3"), std::string::npos) << "the saved level is played";
+                EXPECT_NE(dump.find("\"levelCount\": " + std::to_string(c.level)), std::string::npos)
+                    << "the saved level is played";
             }
             // Nothing of the save was lost or moved.
             chmod(dataDir.c_str(), 0755);
-            EXPECT_NE(StoredRows(dataDir).find("levelCount|int|3"), std::string::npos) << StoredRows(dataDir);
+            EXPECT_NE(StoredRows(dataDir).find("levelCount|int|" + std::to_string(c.level)), std::string::npos)
+                << StoredRows(dataDir);
             EXPECT_TRUE(fs::exists(dataDir + "/settings.sqlite"));
         }
         std::error_code ec;

@@ -1,10 +1,13 @@
 #include "platform/store/SqliteFile.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Ascii.h"
 #include "platform/core/Log.h"
@@ -150,6 +153,26 @@ bool ProbeRefused(sqlite3* db, const SqliteFile::Layout& layout, std::string& wh
     }
 }
 
+// Whether this process may write the file and the journal files it needs: in a read-only
+// folder an existing file may still be writable, but a missing one cannot be made. SQLite
+// opens such a store "for writing" and fails only at the first commit (a -shm left by a killed
+// run lets it read the WAL without making anything).
+bool CanWrite(const std::string& path) {
+    const fs::path dir = fs::path(path).parent_path();
+    const bool folder = access((dir.empty() ? fs::path(".") : dir).c_str(), W_OK) == 0;
+    std::vector<std::string> files = {path};
+    if (std::string_view(store::JournalMode()) == "WAL") files.insert(files.end(), {path + "-wal", path + "-shm"});
+    else files.push_back(path + "-journal");
+    for (const std::string& file : files) {
+        if (access(file.c_str(), F_OK) == 0) {
+            if (access(file.c_str(), W_OK) != 0) return false;
+        } else if (!folder) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -179,6 +202,10 @@ std::string SqliteFile::MoveAside(const std::string& path) {
 }
 
 SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) {
+    if (!CanWrite(path_)) {
+        why = "the folder or the file is read-only";
+        return Outcome::Unusable;
+    }
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         why = Reason(db_, code);

@@ -121,7 +121,7 @@
   // here: a file is complete after each commit). The saves keep the layout Emscripten's IDBFS
   // loads (a key per path). Without IndexedDB the game plays on with a store in memory.
   const store = {persistent: false, db: null, changes: 0, savedChanges: 0, saving: false, again: false,
-    queued: false, failing: false};
+    queued: false, failing: false, reopening: false};
   // Every folder and file under the mount at this moment, as IDBFS keeps them.
   function storeEntries() {
     const FS = Module.FS, entries = [];
@@ -140,9 +140,32 @@
     return entries;
   }
   function saveFailed(why) {
-    // The changes stay unsaved: the next change or hiding the page tries again.
+    // The changes stay unsaved: the next change or hiding the page tries again, on a connection
+    // opened anew (after a failed write, a full disk, Chromium closes the one it had).
     if (!store.failing) console.warn('storage: cannot save progress to IndexedDB (' + why + ')');
     store.failing = true;
+    dropConnection();
+  }
+  function dropConnection() {
+    if (!store.db) return;
+    try { store.db.close(); } catch (ignored) { /* closed already */ }
+    store.db = null;
+    delete Module.FS.filesystems.IDBFS.dbs[DATA];
+  }
+  function useConnection(db) {
+    store.db = db;
+    // The browser may close it by itself (the disk, the user clearing the site's data).
+    db.onclose = () => { if (store.db === db) dropConnection(); };
+  }
+  function reopenThenSave() {
+    if (store.reopening) return;
+    store.reopening = true;
+    Module.FS.filesystems.IDBFS.getDB(DATA, (e, db) => {
+      store.reopening = false;
+      if (e) { saveFailed(e); return; }
+      useConnection(db);
+      saveStore();
+    });
   }
   function saveStore() {
     store.queued = false;
@@ -150,6 +173,7 @@
     // IndexedDB runs one save after the other anyway: changes made meanwhile (coins picked up in
     // quick succession) go together in the next save, started as this one ends.
     if (store.saving) { store.again = true; return; }
+    if (!store.db) { reopenThenSave(); return; }
     const upTo = store.changes;
     let tx;
     try {
@@ -202,7 +226,7 @@
     FS.syncfs(true, (err) => {
       if (!err) {
         // The connection the load opened, kept by IDBFS.
-        FS.filesystems.IDBFS.getDB(DATA, (e, db) => { err = e; store.db = db; });
+        FS.filesystems.IDBFS.getDB(DATA, (e, db) => { err = e; if (db) useConnection(db); });
       }
       if (err) inMemory('IndexedDB unavailable (' + err + ')');
       else store.persistent = true;
@@ -409,17 +433,67 @@
     for (const c of chunks) { all.set(c, at); at += c.length; }
     return all.buffer;
   }
-  progress();
-  Promise.all(['gatecrash.js', 'gatecrash.wasm', 'gatecrash.data'].map(fetchCounted)).then(([js, wasm, data]) => {
-    Module.wasmBinary = wasm;
-    downloads.data = data;
-    const script = document.createElement('script');
-    script.textContent = new TextDecoder().decode(js) + '\n//# sourceURL=gatecrash.js';
-    document.body.appendChild(script);
-  }).catch((e) => {
-    console.warn('download failed: ' + e);
-    show('Gatecrash could not be loaded. Check the connection and reload.');
-  });
+
+  function start() {
+    progress();
+    Promise.all(['gatecrash.js', 'gatecrash.wasm', 'gatecrash.data'].map(fetchCounted)).then(([js, wasm, data]) => {
+      Module.wasmBinary = wasm;
+      downloads.data = data;
+      const script = document.createElement('script');
+      script.textContent = new TextDecoder().decode(js) + '\n//# sourceURL=gatecrash.js';
+      document.body.appendChild(script);
+    }).catch((e) => {
+      console.warn('download failed: ' + e);
+      show('Gatecrash could not be loaded. Check the connection and reload.');
+    });
+  }
+
+  // One tab plays. Each save replaces the stored folder whole, so a second tab playing on its own
+  // copy would roll back what the first one saved. The tab holding the lock plays; one opened
+  // beside it says so and offers to take over, and the tab taken over stops, saves nothing more
+  // and says so. Without IndexedDB there is nothing to guard; without Web Locks, nothing to guard with.
+  const LOCK = 'gatecrash-progress';
+  function holdLock(options, granted) {
+    let held = false;
+    navigator.locks.request(LOCK, options, (lock) => {
+      if (!lock) { granted(false); return undefined; }
+      held = true;
+      granted(true);
+      return new Promise(() => {});  // held while the page lives
+    }).catch(() => {
+      if (held) taken();  // another tab took it over
+      else granted(true);  // no locks here (a file: page): play unguarded
+    });
+  }
+  function taken() {
+    store.persistent = false;
+    if (Module.pauseMainLoop) Module.pauseMainLoop();
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio) audio.suspend().catch(() => {});
+    canvas.style.visibility = 'hidden';
+    fullscreen.style.display = 'none';
+    show('Gatecrash is playing in another tab now. Reload this page to play here.');
+  }
+  function offerTakeOver() {
+    show('Gatecrash is already open in another tab. ');
+    const here = document.createElement('button');
+    here.id = 'play-here';
+    here.textContent = 'Play here';
+    here.style.cssText = 'font: inherit; margin-top: 12px; padding: 8px 20px; border: 0; border-radius: 8px; ' +
+      'background: #ffc531; color: #1b2440; cursor: pointer;';
+    here.addEventListener('click', () => holdLock({steal: true}, () => {
+      message.style.display = 'none';
+      loading.style.display = '';
+      start();
+    }));
+    message.appendChild(document.createElement('br'));
+    message.appendChild(here);
+  }
+  if (typeof indexedDB !== 'undefined' && navigator.locks) {
+    holdLock({ifAvailable: true}, (mine) => { if (mine) start(); else offerTakeOver(); });
+  } else {
+    start();
+  }
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('offline cache unavailable: ' + e));

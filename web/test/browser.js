@@ -303,6 +303,59 @@ async function check(name, body) {
       assert.deepStrictEqual(reopened.filter((l) => l.startsWith('store:')), []);
     });
 
+    await check('after a failed save the page opens IndexedDB again and saves the next change', async () => {
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      // The next save is refused and the connection closed, as Chromium does when the disk is full.
+      await page.evaluate(() => {
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function () {
+          IDBDatabase.prototype.transaction = transaction;
+          this.close();
+          throw new DOMException('the disk is full', 'QuotaExceededError');
+        };
+      });
+      await buyPower(page);
+      await page.waitForFunction(() => !gatecrash.store().saving, {timeout: CEILING, polling: 'raf'});
+      const st = await page.evaluate(() => gatecrash.store());
+      assert.ok(st.saved < st.changes, `the refused save counts as saved: ${JSON.stringify(st)}`);
+      const [, coins] = await buyPower(page);
+      await saved(page);
+      assert.ok(lines.includes('storage: progress saved to IndexedDB again'), lines.join('\n'));
+      await crash(page);
+      page = await open(browser, base + '?scene=1', errors);
+      const s = await until(page, {stored: ['Coin']}, (s) => s.frame > 2, 'the game after the crash');
+      assert.strictEqual(s.stored.Coin, coins);
+    });
+
+    await check('a second tab offers to take over; the tab taken over saves nothing more', async () => {
+      // `page` plays; a second tab of the site waits with the offer and runs no game meanwhile.
+      const second = await browser.newPage();
+      await second.emulate({viewport: PHONE});
+      second.on('pageerror', (e) => errors.push(e.message));
+      await second.goto(base + '?scene=1', {waitUntil: 'load'});
+      await second.waitForSelector('#play-here', {visible: true, timeout: CEILING});
+      assert.strictEqual(await second.evaluate(() => gatecrash.firstFrameMs()), 0, 'the second tab started a game');
+      await page.bringToFront();
+      const [, coins] = await buyPower(page);
+      await saved(page);
+      await second.bringToFront();
+      await second.click('#play-here');
+      await second.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      let s = await until(second, {stored: ['Coin']}, (s) => s.frame > 2, 'the game in the second tab');
+      assert.strictEqual(s.stored.Coin, coins, 'the second tab has not the first one\'s purchase');
+      await page.waitForFunction(() => document.getElementById('message').textContent.includes('another tab now'),
+        {timeout: CEILING});
+      assert.strictEqual(await page.evaluate(() => gatecrash.persistent()), false);
+      const [, after] = await buyPower(second);
+      await saved(second);
+      await page.close();  // the first tab's leaving saves nothing over it
+      await crash(second);
+      page = await open(browser, base + '?scene=1', errors);
+      s = await until(page, {stored: ['Coin']}, (s) => s.frame > 2, 'the game after both tabs');
+      assert.strictEqual(s.stored.Coin, after);
+    });
+
     await check('a save left by an earlier build, its commits still in the WAL, loads and stays', async () => {
       const files = walSave({Coin: 77, levelCount: 4});
       const ctx = await browser.createBrowserContext();  // storage of its own
@@ -391,7 +444,8 @@ async function check(name, body) {
     });
 
     await check('?bench=1 times each frame call of its run and gives the memory', async () => {
-      const p = await open(browser, base + '?bench=1&frames=90&scene=1&mute=1', errors);
+      const ctx = await browser.createBrowserContext();  // its own storage: the game tab plays on
+      const p = await open(ctx, base + '?bench=1&frames=90&scene=1&mute=1', errors);
       await p.waitForFunction(() => gatecrash.bench() !== null, {timeout: CEILING, polling: 'raf'});
       const b = await p.evaluate(() => gatecrash.bench());
       assert.strictEqual(b.frames, 90);
@@ -402,7 +456,7 @@ async function check(name, body) {
       // Each figure is a part of the one before it.
       assert.ok(b.drawMs.mean <= b.engineMs.mean && b.engineMs.mean <= b.callMs.mean, JSON.stringify(b));
       assert.ok(b.heapMb > 0 && b.heapMb <= b.heapPeakMb && b.heapPeakMb < b.wasmMb, JSON.stringify(b));
-      await p.close();
+      await ctx.close();
     });
 
     for (const phone of PHONES) {

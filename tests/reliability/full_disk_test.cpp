@@ -61,15 +61,17 @@ TEST(FullDisk, TheStoreAndTheSinkKeepWhatWasCommittedAndSaySoOnce) {
         sink.Record(ProgressionStatus::Start, "Level 1");
         ASSERT_EQ(store.PendingCount(), 0u);
         {
-            FileSizeCap cap(LargestFile(dir));
+            const std::uintmax_t largest = LargestFile(dir);
+            FileSizeCap cap(largest);
             const std::string big(64 * 1024, 'x');
+            const std::string bigger(largest + 4096, 'x');  // an event larger than any file may grow
             for (int f = 21; f <= 40; ++f) {
                 store.SetInt("frame", f);
                 store.SetString("big", big);
                 store.CommitFrame();
             }
             sink.Record(ProgressionStatus::Complete, "Level 1");
-            sink.Record(ProgressionStatus::Start, "Level 2 " + big);
+            sink.Record(ProgressionStatus::Start, "Level 2 " + bigger);
             EXPECT_EQ(store.GetInt("frame"), 40);  // play goes on with the values in memory
             EXPECT_GT(store.PendingCount(), 0u);
             EXPECT_GE(sink.PendingCount(), 1u);  // at least the event that does not fit

@@ -60,8 +60,10 @@ TEST(HostileFolder, NoCrashAndTheSaveLoadedWhereThereIsOne) {
              Seed(d, {{"levelCount", 3}, {"Coin", 50}});
              static sqlite3* killed = nullptr;  // left open: its journal files stay, as a kill leaves them
              sqlite3_open((d + "/settings.sqlite").c_str(), &killed);
-             sqlite3_exec(killed, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                                  "UPDATE settings SET value = 4 WHERE key = 'levelCount'", nullptr, nullptr, nullptr);
+             // As the store commits: the rows and the header's commit count together.
+             sqlite3_exec(killed, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN; "
+                                  "UPDATE settings SET value = 4 WHERE key = 'levelCount'; PRAGMA user_version = 1000; COMMIT",
+                          nullptr, nullptr, nullptr);
              EXPECT_TRUE(fs::exists(d + "/settings.sqlite-shm"));
              for (auto& e : fs::directory_iterator(d)) chmod(e.path().c_str(), 0444);
              chmod(d.c_str(), 0555);

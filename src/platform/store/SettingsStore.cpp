@@ -209,6 +209,7 @@ int SettingsStore::WritePending(std::string& why) {
         rc = upsert_.Run();
         if (rc != SQLITE_DONE) break;
     }
+    if (rc == SQLITE_DONE) rc = file_.CountCommit();
     if (rc == SQLITE_DONE) rc = commit_.Run();
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(file_.Handle());

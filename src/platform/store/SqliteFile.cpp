@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -173,6 +176,61 @@ bool CanWrite(const std::string& path) {
     return true;
 }
 
+// A URI that opens `path` as an immutable file: read as it is, without its -wal and -shm.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {  // the URI's own characters, escaped
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The stamp (application_id) and the commit count (user_version) as a database shows them.
+bool HeaderOf(sqlite3* db, std::uint32_t& stamp, std::uint32_t& commits) {
+    std::string a, v;
+    if (RunToEnd(db, "PRAGMA application_id", &a) != SQLITE_OK || RunToEnd(db, "PRAGMA user_version", &v) != SQLITE_OK)
+        return false;
+    stamp = static_cast<std::uint32_t>(std::strtoll(a.c_str(), nullptr, 10));
+    commits = static_cast<std::uint32_t>(std::strtoll(v.c_str(), nullptr, 10));
+    return true;
+}
+
+// Every row of the owner's table as text, "" when it cannot be read.
+std::string RowsOf(sqlite3* db, std::string_view table) {
+    SqliteStatement st;
+    if (st.Prepare(db, "SELECT * FROM \"" + std::string(table) + "\" ORDER BY 1") != SQLITE_OK) return "";
+    std::string out;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st.get()); ++c) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+            out.append(t ? t : "\x01null").push_back('\x1f');
+        }
+        out.push_back('\x1e');
+    }
+    return out;
+}
+
+// Opens read-only, hardened, runs `use`, closes.
+template <class F>
+bool Peek(const std::string& name, int flags, F use) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(db, kOpenWaitMs);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Harden(db);
+        ok = use(db);
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -257,6 +315,16 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
     std::string schema(layout.schema);
     if ((rc = sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     if (!hadTable && layout.load && (rc = layout.load(db_)) != SQLITE_OK) return fail(rc);
+    // The file's stamp, drawn once (a file from before stamps gets one now).
+    std::uint32_t stamp = 0;
+    if (!HeaderOf(db_, stamp, commits_)) return fail(SQLITE_ERROR);
+    if (stamp == 0) {
+        std::random_device random;
+        const std::uint32_t drawn = 1 + random() % 0x7ffffffeu;
+        if ((rc = sqlite3_exec(db_, ("PRAGMA application_id = " + std::to_string(drawn)).c_str(), nullptr, nullptr,
+                               nullptr)) != SQLITE_OK)
+            return fail(rc);
+    }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     SetWaiting(false);
     return Outcome::Ok;
@@ -269,17 +337,7 @@ SqliteFile::Outcome SqliteFile::TryOpen(const Layout& layout, std::string& why) 
 bool SqliteFile::TryLoadReadOnly(const Layout& layout) {
     std::error_code ec;
     if (!fs::is_regular_file(path_, ec)) return false;
-    std::string uri = "file:";
-    for (char c : path_) {
-        if (c == '%' || c == '?' || c == '#') {  // the URI's own characters, escaped
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
+    const std::string uri = ImmutableUri(path_);
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
         int rc = attempt == 0 ? sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
@@ -328,6 +386,22 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
         return false;
     }
 
+    if (std::string_view(store::JournalMode()) == "WAL") {
+        if (std::string foreign = ForeignWal(layout); !foreign.empty()) {
+            // Kept, not replayed into the file: renamed aside with its index.
+            const std::string aside = path_ + "-wal.foreign-" + UtcStamp();
+            std::error_code moved;
+            fs::rename(path_ + "-wal", aside, moved);
+            if (!moved) {
+                std::error_code ignore;
+                fs::rename(path_ + "-shm", aside + "-shm", ignore);
+            }
+            Log::Warn("store: " + path_ + "-wal is not this file's journal (" + foreign + "); " +
+                      (!moved ? "moved to " + aside + ", opening the file without it"
+                             : "cannot move it aside (" + moved.message() + ")"));
+        }
+    }
+
     std::string why;
     Outcome outcome = TryOpen(layout, why);
     OneLine(why);
@@ -362,6 +436,39 @@ bool SqliteFile::Open(const std::string& dataDir, const std::string& fileName, c
 }
 
 void SqliteFile::Committed() const { store::FilesChanged(); }
+
+int SqliteFile::CountCommit() {
+    if (!db_) return SQLITE_MISUSE;
+    const unsigned next = commits_ >= 0x7fffffffu ? 1 : commits_ + 1;
+    const int rc = sqlite3_exec(db_, ("PRAGMA user_version = " + std::to_string(next)).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    commits_ = next;
+    return SQLITE_DONE;
+}
+
+// The file on disk alone (immutable: without the -wal) against the file through its -wal. The
+// file's own -wal keeps the stamp and counts on from the file's count (every commit of ours
+// rewrites the header); equal counts with other rows mean frames that are not our commits.
+// A file without a stamp (made before stamps) cannot tell: its -wal is taken as it is.
+std::string SqliteFile::ForeignWal(const Layout& layout) const {
+    std::error_code ec;
+    if (fs::file_size(path_ + "-wal", ec) <= 32 || ec) return "";
+    std::uint32_t mainStamp = 0, mainCommits = 0, walStamp = 0, walCommits = 0;
+    std::string mainRows, walRows;
+    const auto read = [&](std::uint32_t& stamp, std::uint32_t& commits, std::string& rows) {
+        return [&, table = layout.table](sqlite3* db) {
+            if (!HeaderOf(db, stamp, commits)) return false;
+            rows = RowsOf(db, table);
+            return true;
+        };
+    };
+    if (!Peek(ImmutableUri(path_), SQLITE_OPEN_URI, read(mainStamp, mainCommits, mainRows)) || mainStamp == 0) return "";
+    if (!Peek(path_, 0, read(walStamp, walCommits, walRows))) return "";
+    if (walStamp != mainStamp) return "it carries another file's stamp";
+    if (walCommits < mainCommits) return "it is older than the file";
+    if (walCommits == mainCommits && walRows != mainRows) return "it changes rows the file's commits did not";
+    return "";
+}
 
 void SqliteFile::Close() {
     if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));

@@ -59,6 +59,12 @@ public:
     // The owner calls this after each COMMIT that went through: where the files are not the
     // save themselves (the browser), it starts saving them.
     void Committed() const;
+    // The owner runs this in each of its transactions, before COMMIT: it counts the commit in the
+    // file's header (user_version), beside the file's own stamp (application_id, drawn when the
+    // file is made). Every commit then rewrites the header page, so a -wal that is the file's
+    // own carries its stamp and a count not below the file's; one from another database does
+    // not, and is moved aside at open instead of being replayed. SQLITE_DONE when it went.
+    int CountCommit();
 
     // Renames `path` and its -wal/-shm to `path.broken-YYYYMMDD-HHMMSS` (UTC; a counter is
     // added if that name is taken). Returns the new name of the main file, or "" on failure.
@@ -68,10 +74,13 @@ private:
     enum class Outcome { Ok, Broken, Unusable };
     Outcome TryOpen(const Layout& layout, std::string& why);
     bool TryLoadReadOnly(const Layout& layout);
+    // A -wal beside the file that is not its own: why, else "".
+    std::string ForeignWal(const Layout& layout) const;
 
     sqlite3* db_ = nullptr;
     bool loadedReadOnly_ = false;
     std::string path_;
+    unsigned commits_ = 0;  // the header's count of commits
 };
 
 }  // namespace gc

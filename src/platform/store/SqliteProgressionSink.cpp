@@ -230,6 +230,7 @@ bool SqliteProgressionSink::Flush() {
             if ((rc = insert_.Run()) != SQLITE_DONE) break;
             ++written;
         }
+        if (rc == SQLITE_DONE) rc = file_.CountCommit();
         if (rc == SQLITE_DONE) rc = commit_.Run();
     }
     if (rc != SQLITE_DONE) {

@@ -154,3 +154,80 @@ TEST(SettingsStoreBrokenFile, TheFilesOwnTriggersAreInert) {
 
 }  // namespace
 }  // namespace gc
+
+namespace gc {
+namespace {
+
+using namespace storetest;
+
+// A -wal beside the save that is not its journal (another save's, another database's) is moved
+// aside and never replayed into it; the save's own -wal, left by a kill, is replayed silently.
+TEST(SettingsStoreBrokenFile, AForeignWalIsMovedAsideAndItsOwnIsReplayed) {
+    const TempDir other;
+    // Another save of the game, still open: its commit is only in its -wal.
+    SettingsStore another(other.str());
+    another.SetInt("levelCount", 77);
+    another.CommitFrame();
+    const std::string anotherSave = ReadFile(other / "settings.sqlite-wal");
+    // Another program's database with the same table, in WAL mode, still open.
+    sqlite3* foreign = nullptr;
+    ASSERT_EQ(sqlite3_open((other / "foreign.sqlite").c_str(), &foreign), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(foreign,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE settings(key TEXT "
+                           "PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float','string')), value); "
+                           "INSERT INTO settings VALUES('levelCount','int',77)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string anotherDatabase = ReadFile(other / "foreign.sqlite-wal");
+    ASSERT_FALSE(anotherSave.empty());
+    ASSERT_FALSE(anotherDatabase.empty());
+
+    Log::SetEcho(false);
+    for (const auto& [name, wal] : {std::pair{"another save", anotherSave}, std::pair{"another database", anotherDatabase}}) {
+        SCOPED_TRACE(name);
+        const TempDir dir;
+        {
+            SettingsStore save(dir.str());
+            save.SetInt("levelCount", 3);
+            save.SetInt("Coin", 50);
+            save.CommitFrame();
+        }
+        WriteFile(dir / "settings.sqlite-wal", wal);
+        Log::Clear();
+        SettingsStore store(dir.str());
+        EXPECT_EQ(store.GetInt("levelCount"), 3);
+        EXPECT_EQ(store.GetInt("Coin"), 50);
+        ASSERT_EQ(Log::Lines().size(), 1u);
+        EXPECT_NE(Log::Lines()[0].find("settings.sqlite-wal is not this file's journal"), std::string::npos)
+            << Log::Lines()[0];
+        std::string aside;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (const std::string f = e.path().filename().string(); f.rfind("settings.sqlite-wal.foreign-", 0) == 0 &&
+                                                                   f.find("-shm") == std::string::npos)
+                aside = f;
+        EXPECT_EQ(ReadFile(dir / aside), wal) << "kept as it was, renamed";
+    }
+
+    // The save's own -wal, with commits the file does not hold yet, as a kill leaves them.
+    const TempDir dir;
+    {
+        SettingsStore save(dir.str());
+        save.SetInt("levelCount", 3);
+        save.CommitFrame();
+    }
+    SettingsStore running(dir.str());
+    running.SetInt("levelCount", 4);
+    running.CommitFrame();
+    const TempDir killed;
+    for (const char* f : {"settings.sqlite", "settings.sqlite-wal", "settings.sqlite-shm"})
+        WriteFile(killed / f, ReadFile(dir / f));
+    Log::Clear();
+    SettingsStore reopened(killed.str());
+    EXPECT_EQ(reopened.GetInt("levelCount"), 4);
+    EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front();
+    Log::SetEcho(true);
+    sqlite3_close(foreign);
+}
+
+}  // namespace
+}  // namespace gc

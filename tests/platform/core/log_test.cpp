@@ -1,15 +1,22 @@
 // The log stays bounded however long a session runs: the lines kept in memory and the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
-#include "support/RunGame.h"
 
 namespace gc {
 namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
 TEST(Log, KeepsTheLastLinesAndCountsThemAll) {
     Log::Clear();
@@ -29,7 +36,11 @@ TEST(Log, KeepsTheLastLinesAndCountsThemAll) {
 }
 
 TEST(Log, TheFileIsCutAndKeepsTheLastLines) {
-    const std::string dir = test::TempDir("gatecrash-log");
+    // Of this process: other runs of the suite may share the temp folder.
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("gatecrash-log-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
     const std::string path = dir + "/game.log";
     Log::Clear();
     Log::SetEcho(false);
@@ -51,7 +62,7 @@ TEST(Log, TheFileIsCutAndKeepsTheLastLines) {
     Log::Write("first");
     Log::SetFile(dir + "/fresh.log");
     Log::SetFile("");
-    EXPECT_EQ(test::ReadFile(dir + "/fresh.log"), "first\n");
+    EXPECT_EQ(Slurp(dir + "/fresh.log"), "first\n");
     Log::Clear();
     Log::SetEcho(true);
     std::filesystem::remove_all(dir);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/InputScript.h"
+#include "app/Replay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneFile.h"
@@ -37,6 +38,30 @@ TEST(FuzzFound, AQuotedLineBreakKeepsAFileMessageOnOneLine) {
     std::string err;
     EXPECT_FALSE(script.Parse({"wait 3\nnow"}, "s.json", &err));
     EXPECT_EQ(err, "s.json:1: wait takes one count: 'wait 3\\nnow'");
+}
+
+// fuzz_replay: a keys column of fifteen 'p' read as fifteen pause switches, which the recorder
+// wrote back as seven, so the replay played another run than the file held. A line holds seven
+// of each, as many as the app makes in a frame; more is refused.
+TEST(FuzzFound, AReplayLineHoldsTheSwitchesTheRecorderWrites) {
+    const std::string dir = test::TempDir("gatecrash-replay-keys");
+    const std::string header = "gatecrash-replay 2 seed=1 width=540 height=960 frames=1\n";
+    test::WriteFile(dir + "/many.replay", header + "0 1 2 0 kppppppppppppppp\n");
+    test::WriteFile(dir + "/seven.replay", header + "0 1 2 0 kmmmmmmmppppppp\n");
+    ReplayFeed feed;
+    std::string err;
+    EXPECT_FALSE(feed.Load(dir + "/many.replay", &err));
+    EXPECT_EQ(err, "replay " + dir + "/many.replay: line 2: bad keys column");
+    ASSERT_TRUE(feed.Load(dir + "/seven.replay", &err)) << err;
+    ReplayRecorder rec;
+    rec.Open(dir + "/again.replay", feed.seed(), feed.width(), feed.height());
+    RawInput raw;
+    feed.Sample(0, raw);
+    rec.NoteDesktop(feed.DesktopBefore(0));
+    rec.Add(raw);
+    ASSERT_TRUE(rec.Close(&err)) << err;
+    EXPECT_EQ(test::ReadFile(dir + "/again.replay"), test::ReadFile(dir + "/seven.replay"));
+    fs::remove_all(dir);
 }
 
 // quick_check passes a file whose key index has lost its rows; the upsert relies on that

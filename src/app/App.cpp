@@ -467,7 +467,7 @@ bool App::State::ShowTry(const std::string& replayText) {
     std::string err;
     const game::DailyChallenge c = game::DailyFor(*game::DailyDate::Parse(opt.dailyDate));
     if (!watch.replay.Parse(replayText, "of the try", &err) || watch.replay.seed() != c.seed) {
-        Log::Write("daily: no try to show (" + err + ")");
+        Log::Notice("daily: no try to show (" + err + ")");
         return false;
     }
     watch.Restart();
@@ -532,7 +532,7 @@ void App::State::AfterFrameDaily() {
     if (watching && watch.tapped && !daily->lastResult()) {
         // A first tap skips to the try's end: the rest runs at once, undrawn.
         watch.tapped = false;
-        Log::Write("daily: the show skips to the end");
+        Log::Notice("daily: the show skips to the end");
         runtime.SetDrawing(false);
         while (!daily->lastResult() && !watch.over() && !watch.tapped) {
             DesktopBeforeFrame();
@@ -544,7 +544,7 @@ void App::State::AfterFrameDaily() {
         // The show ends two seconds after the try's end, at once on a tap then.
         if (watchEnd < 0 && daily->lastResult()) watchEnd = frame + 120;
         if (watch.tapped || (watchEnd >= 0 && frame >= watchEnd)) {
-            Log::Write(watch.tapped ? "daily: the show ends at a tap" : "daily: the show is over");
+            Log::Notice(watch.tapped ? "daily: the show ends at a tap" : "daily: the show is over");
             LeaveDaily();
         }
     }

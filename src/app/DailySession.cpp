@@ -90,7 +90,7 @@ void DailySession::OnFrameEnd(Engine&) {
         phase_ = Phase::Playing;
         startFrame_ = engine_.time().frameCount;
         ++tries_;
-        Log::Write("daily: try " + std::to_string(tries_) + " begins");
+        Log::Notice("daily: try " + std::to_string(tries_) + " begins");
         if (setup_.keepRecords) game::DailyRecords::NoteTry(setup_.challenge.date, setup_.today);
         return;
     case Phase::Playing: {

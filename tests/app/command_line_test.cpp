@@ -97,9 +97,7 @@ TEST(CommandLine, LevelGivesTheDamageAPlayerHasThere) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         SettingsStore store;
         EXPECT_TRUE(store.Open(dir + "/data"));
-        StoredSettings::Bind(&store);
-        const float d = StoredSettings::HasKey("Damage") ? StoredSettings::GetFloat("Damage") : -1;
-        StoredSettings::Bind(nullptr);
+        const float d = store.HasKey("Damage") ? store.GetFloat("Damage") : -1;
         store.Close();
         return d;
     };

@@ -91,5 +91,35 @@ TEST(VideoRecording, UnevenFramesGiveAClipAtTheAskedRateAndTheRunsSound) {
     EXPECT_EQ(game.PlayingCount(), 1) << "the game's own mixer is left alone";
 }
 
+// Out of memory for a picture (a huge window): the clip ends there, whole, and closing says so
+// instead of the run aborting; the pictures before it play.
+TEST(VideoRecording, OutOfMemoryForAPictureEndsTheClipWithAnError) {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "gatecrash-no-memory.mp4").string();
+    VideoRecording rec;
+    VideoRecording::Setup setup;
+    setup.path = path;
+    setup.width = 64;
+    setup.height = 96;
+    std::string err;
+    ASSERT_TRUE(rec.Open(setup, &err)) << err;
+    ASSERT_TRUE(rec.Begin(&err)) << err;
+    int frame = 0;
+    auto read = [&](std::vector<uint8_t>& rgba, int& w, int& h) {
+        if (frame >= 60) throw std::bad_alloc();
+        w = 64;
+        h = 96;
+        rgba.assign(size_t(w) * h * 4, Grey(frame));
+        return true;
+    };
+    for (; frame < 90; ++frame) rec.AfterFrame(1.f / 60, read);
+    EXPECT_FALSE(rec.active());
+    EXPECT_FALSE(rec.Close(&err));
+    EXPECT_NE(err.find("video: out of memory for picture 31 of " + path), std::string::npos) << err;
+    VideoDecoder clip;
+    ASSERT_TRUE(clip.Open(path, &err)) << err;
+    EXPECT_NEAR(clip.Duration(), 1.0, 0.05);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace gc

@@ -336,6 +336,7 @@ async function check(name, body) {
       await second.goto(base + '?scene=1', {waitUntil: 'load'});
       await second.waitForSelector('#play-here', {visible: true, timeout: CEILING});
       assert.strictEqual(await second.evaluate(() => gatecrash.firstFrameMs()), 0, 'the second tab started a game');
+      await second.screenshot({path: path.join(shots, 'second-tab.png')});
       await page.bringToFront();
       const [, coins] = await buyPower(page);
       await saved(page);
@@ -347,6 +348,7 @@ async function check(name, body) {
       await page.waitForFunction(() => document.getElementById('message').textContent.includes('another tab now'),
         {timeout: CEILING});
       assert.strictEqual(await page.evaluate(() => gatecrash.persistent()), false);
+      await page.screenshot({path: path.join(shots, 'taken-over.png')});
       const [, after] = await buyPower(second);
       await saved(second);
       await page.close();  // the first tab's leaving saves nothing over it

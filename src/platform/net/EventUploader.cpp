@@ -94,7 +94,7 @@ bool EventUploader::Ready(std::string& url) {
         const std::string& given = runUrl_.empty() ? StoredSettings::GetString(kUrlKey) : runUrl_;
         if (!given.empty() && !badUrlLogged_) {
             badUrlLogged_ = true;
-            Log::Write("analytics: " + FirstLine(given) + " is not an http(s) address; no events are sent");
+            Log::Warn("analytics: " + FirstLine(given) + " is not an http(s) address; no events are sent");
         }
         return false;
     }
@@ -137,7 +137,7 @@ void EventUploader::Send(const std::string& url) {
 void EventUploader::Handle(const net::HttpReply& r) {
     if (r.status >= 200 && r.status < 300) {
         sink_.MarkDelivered(inFlightLast_);
-        if (failures_ > 0) Log::Write("analytics: delivering events to " + sentTo_ + " again");
+        if (failures_ > 0) Log::Warn("analytics: delivering events to " + sentTo_ + " again");
         failures_ = 0;
         nextTry_ = inFlightFull_ ? 0 : clock_() + backoff_.spacing;
         return;
@@ -145,13 +145,13 @@ void EventUploader::Handle(const net::HttpReply& r) {
     const bool later = r.status == 0 || r.status == 408 || r.status == 429 || r.status >= 500;
     if (!later) {
         halted_ = true;
-        Log::Write("analytics: " + sentTo_ + " refused the events (HTTP " + std::to_string(r.status) +
+        Log::Warn("analytics: " + sentTo_ + " refused the events (HTTP " + std::to_string(r.status) +
                    (r.body.empty() ? "" : ": " + FirstLine(r.body)) +
                    "); they are kept and not sent again this run");
         return;
     }
     if (failures_ == 0)
-        Log::Write("analytics: cannot deliver events to " + sentTo_ + " (" +
+        Log::Warn("analytics: cannot deliver events to " + sentTo_ + " (" +
                    (r.status ? "HTTP " + std::to_string(r.status) : FirstLine(r.error)) +
                    "); they wait on disk and are tried again");
     ++failures_;

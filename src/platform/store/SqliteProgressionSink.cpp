@@ -139,7 +139,7 @@ bool SqliteProgressionSink::OpenOutbox() {
         rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) {
-        Log::Write("store: cannot read the outbox of " + file_.Path() + " (" + sqlite3_errmsg(db) +
+        Log::Warn("store: cannot read the outbox of " + file_.Path() + " (" + sqlite3_errmsg(db) +
                    "); progression events are kept in memory only");
         return false;
     }

@@ -130,7 +130,7 @@ void DailyUploader::Handle(const net::HttpReply& r) {
     const bool later = r.status == 0 || r.status == 408 || r.status == 429 || r.status >= 500;
     if (later) {
         if (failures_ == 0)
-            Log::Write("daily: cannot send the result of " + date + " (" +
+            Log::Warn("daily: cannot send the result of " + date + " (" +
                        (r.status ? "HTTP " + std::to_string(r.status) : FirstLine(r.error)) +
                        "); it waits and is sent again");
         ++failures_;
@@ -148,7 +148,7 @@ void DailyUploader::Handle(const net::HttpReply& r) {
     if (r.status == 200 && rank.is_object()) {
         rank["date"] = date;
         StoredSettings::SetString(kRankKey, rank.dump());
-        Log::Write("daily: the result of " + date + " is ranked " + std::to_string(rank.value("rank", 0LL)) +
+        Log::Notice("daily: the result of " + date + " is ranked " + std::to_string(rank.value("rank", 0LL)) +
                    " of " + std::to_string(rank.value("players", 0LL)));
         return;
     }
@@ -156,7 +156,7 @@ void DailyUploader::Handle(const net::HttpReply& r) {
     const json err = json::parse(r.body, nullptr, false);
     const std::string why = err.is_object() ? err.value("error", std::string()) : FirstLine(r.body);
     StoredSettings::SetString(kRankKey, json{{"date", date}, {"ranked", false}, {"why", why.substr(0, 60)}}.dump());
-    Log::Write("daily: the result of " + date + " was refused (HTTP " + std::to_string(r.status) + ": " + why + ")");
+    Log::Warn("daily: the result of " + date + " was refused (HTTP " + std::to_string(r.status) + ": " + why + ")");
 }
 
 }  // namespace gc

@@ -463,7 +463,9 @@ async function check(name, body) {
 
     for (const phone of PHONES) {
       await check(`on a ${phone.name} phone every button is thumb-sized, a tap low down starts the level, a drag from a bar steers`, async () => {
-        const p = await open(browser, base + '?scene=1&dpr=0.5&set=levelCount=int:2&set=Coin=int:0', errors, null, phone.viewport);
+        // A storage of its own: in the game's storage a second tab would only offer to take over.
+        const ctx = await browser.createBrowserContext();
+        const p = await open(ctx, base + '?scene=1&dpr=0.5&set=levelCount=int:2&set=Coin=int:0', errors, null, phone.viewport);
         try {
           const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI'], buttons: true};
           const shown = await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
@@ -515,7 +517,7 @@ async function check(name, body) {
           await p.screenshot({path: path.join(shots, `phone-${phone.name}-paused.png`)});
           assert.deepStrictEqual(small, [], 'buttons under 44 CSS px');
         } finally {
-          await p.close();
+          await ctx.close();
         }
       });
     }
@@ -554,7 +556,8 @@ async function check(name, body) {
     });
 
     await check('a phone turned sideways shows the turn card over the paused game', async () => {
-      const p = await open(browser, base + '?scene=1&dpr=0.5&set=levelCount=int:2', errors, null, PHONES[0].viewport);
+      const ctx = await browser.createBrowserContext();  // a storage of its own, as above
+      const p = await open(ctx, base + '?scene=1&dpr=0.5&set=levelCount=int:2', errors, null, PHONES[0].viewport);
       try {
         const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/levelPaused']};
         await until(p, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
@@ -579,7 +582,7 @@ async function check(name, body) {
         const s = await until(p, q, `((f) => (s) => s.frame > f)(${before + 5})`, 'frames after turning back');
         assert.ok(s.active['Canvas/levelPaused'], 'turned back mid-level, the pause screen shows');
       } finally {
-        await p.close();
+        await ctx.close();
       }
     });
 

@@ -235,7 +235,9 @@
   }
 
   let hidden = false;
+  let takenOver = false;  // another tab plays now: this one stays stopped
   function setHidden(on) {
+    if (takenOver) on = true;
     if (on === hidden) return;
     hidden = on;
     if (Module._gc_web_set_hidden) Module._gc_web_set_hidden(on ? 1 : 0);
@@ -246,8 +248,9 @@
   document.addEventListener('visibilitychange', () => setHidden(turned || document.visibilityState === 'hidden'));
   window.addEventListener('pagehide', () => {
     saveIfBehind();
-    // What the collector has not acknowledged goes with a beacon, which outlives the page.
-    if (Module._gc_web_page_leaving) Module._gc_web_page_leaving();
+    // What the collector has not acknowledged goes with a beacon, which outlives the page (the
+    // tab that took over sends what this one had saved).
+    if (Module._gc_web_page_leaving && !takenOver) Module._gc_web_page_leaving();
   });
 
   // A phone held sideways shows a card over the paused game until it is turned back (a
@@ -467,9 +470,9 @@
   }
   function taken() {
     store.persistent = false;
-    if (Module.pauseMainLoop) Module.pauseMainLoop();
-    const audio = Module.SDL2 && Module.SDL2.audioContext;
-    if (audio) audio.suspend().catch(() => {});
+    // Stopped as a hidden tab is (no frame runs, no sound plays), for good.
+    takenOver = true;
+    setHidden(true);
     canvas.style.visibility = 'hidden';
     fullscreen.style.display = 'none';
     show('Gatecrash is playing in another tab now. Reload this page to play here.');

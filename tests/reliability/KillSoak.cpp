@@ -114,7 +114,11 @@ bool ReadAll(int fd, void* p, size_t n) {
 
 // The child: the game's runtime on `dir`, `frames` frames, a report after each one (with the
 // settings file's state when `withState`). Never returns.
-[[noreturn]] void Child(const std::string& dir, bool game, unsigned long long seed, int frames, int fd,
+// A child runs at most this many frames past the last report the parent has taken, so a parent
+// that the machine starves for a while still kills it mid-run, never after it has ended.
+constexpr uint32_t kRunAhead = 60;
+
+[[noreturn]] void Child(const std::string& dir, bool game, unsigned long long seed, int frames, int fd, int ackFd,
                         bool withState) {
     Log::SetEcho(false);
     int code = 0;
@@ -133,6 +137,7 @@ bool ReadAll(int fd, void* p, size_t n) {
         if (game) engine.SetInputFeed(runtime.Autoplay());
         else engine.AddSubsystem(&writer);
         const std::string path = dir + "/settings.sqlite";
+        uint32_t taken = 0;  // reports the parent has acknowledged
         for (uint32_t f = 1; f <= static_cast<uint32_t>(frames); ++f) {
             engine.Frame(1.0f / 60.0f);
             std::string state = withState ? ReadFile(path, "settings").state : std::string();
@@ -140,6 +145,12 @@ bool ReadAll(int fd, void* p, size_t n) {
             if (!WriteAll(fd, head, sizeof head) || !WriteAll(fd, state.data(), state.size())) {
                 code = 4;
                 break;
+            }
+            while (f - taken > kRunAhead) {
+                char acks[256];
+                const ssize_t n = read(ackFd, acks, sizeof acks);
+                if (n <= 0) _exit(4);
+                taken += static_cast<uint32_t>(n);
             }
         }
         engine.RemoveSubsystem(&writer);
@@ -157,14 +168,18 @@ struct Report {
 // is killed) or the child ends. Returns the exit status from waitpid.
 template <class F>
 int RunChild(const std::string& dir, bool game, unsigned long long seed, int frames, bool withState, F&& onReport) {
-    int fds[2];
+    int fds[2], acks[2];
     if (pipe(fds) != 0) return -1;
+    if (pipe(acks) != 0) return -1;
+    signal(SIGPIPE, SIG_IGN);  // an acknowledgement to a child that has ended
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        Child(dir, game, seed, frames, fds[1], withState);
+        close(acks[1]);
+        Child(dir, game, seed, frames, fds[1], acks[0], withState);
     }
     close(fds[1]);
+    close(acks[0]);
     Report r;
     uint32_t head[2];
     bool killed = false;
@@ -177,8 +192,10 @@ int RunChild(const std::string& dir, bool game, unsigned long long seed, int fra
             killed = true;
             break;
         }
+        (void)!write(acks[1], "+", 1);  // fails only once the child has ended
     }
     close(fds[0]);
+    close(acks[1]);
     int status = 0;
     waitpid(pid, &status, 0);
     return killed ? (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : -1) : status;
@@ -203,6 +220,7 @@ int RunExe(const std::string& dir, unsigned long long seed, int frames, bool bef
         dup2(null, 1);
         dup2(null, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        (void)!nice(10);
         const std::string seedText = std::to_string(seed), framesText = std::to_string(frames);
         execl(GATECRASH_BINARY, GATECRASH_BINARY, "--headless", "--scene", "1", "--autoplay", "--seed", seedText.c_str(),
               "--frames", framesText.c_str(), "--data-dir", dir.c_str(), "--frame-report-fd", "3",
@@ -267,7 +285,9 @@ SoakResult RunKillSoak(const SoakConfig& cfg) {
     // freely past their last report (the kill lands wherever they are), so the reference goes
     // well beyond the last frame a kill is aimed at. The executable runs the same runtime,
     // scene, bot and seed, so this in-process run is its reference too.
-    const int refFrames = cfg.maxFrames + 120;
+    // The executable cannot be held back by the reports it writes (they never block it), so it
+    // runs at a lower priority than this process and its reference reaches further.
+    const int refFrames = cfg.maxFrames + (exe ? 600 : 120);
     std::vector<std::string> ref(static_cast<size_t>(refFrames) + 1);
     {
         const std::string dir = cfg.workDir + "/reference";

@@ -413,12 +413,14 @@ async function check(name, body) {
     });
 
     await check('the daily card plays today\'s challenge; SHARE records the try again and saves the clip', async () => {
-      const p = await browser.newPage();
+      const ctx = await browser.createBrowserContext();  // its own storage: the game tab plays on
+      const p = await ctx.newPage();
+      try {
       await p.emulate({viewport: PHONE, userAgent: UA});
       p.on('pageerror', (e) => errors.push(e.message));
       const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-clip-'));
-      const cdp = await p.target().createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+      const cdp = await browser.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, browserContextId: ctx.id});
       await p.goto(base + '?scene=1&level=3&dpr=0.5', {waitUntil: 'load'});
       await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       await tapUi(p, 'Canvas/gameReady/DailyOpen', 'the DAILY button');
@@ -442,7 +444,9 @@ async function check(name, body) {
         assert.ok(fs.statSync(path.join(downloads, clip)).size > 1000, 'the clip is empty');
       }
       fs.rmSync(downloads, {recursive: true, force: true});
-      await p.close();
+      } finally {
+        await ctx.close();
+      }
     });
 
     await check('?bench=1 times each frame call of its run and gives the memory', async () => {

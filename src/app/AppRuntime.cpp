@@ -14,9 +14,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
-#include "platform/data/ObjectPath.h"
 #include "platform/data/SceneFile.h"
 #include "platform/data/StateDump.h"
+#include "platform/data/StateQuery.h"
 #include "platform/input/Letterbox.h"
 #include "platform/net/EventUploader.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,7 +29,6 @@
 #include "platform/store/SqliteProgressionSink.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gc {
@@ -341,13 +340,7 @@ bool AppRuntime::DumpState(const std::string& path, long long frame, std::string
 }
 
 bool AppRuntime::LocateUi(const std::string& path, Vec2& centre) {
-    GameObject* o = FindByPath(impl_->engine.Roots(), path);
-    if (!o) return false;
-    auto* r = o->GetComponent<UiRect>();
-    if (!r) return false;
-    Rect s = r->ScreenRect();
-    centre = {s.x + s.width * 0.5f, s.y + s.height * 0.5f};
-    return true;
+    return gc::LocateUi(impl_->engine.Roots(), path, centre);
 }
 
 bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {

@@ -10,12 +10,7 @@
 #include "app/MemoryUse.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
-#include "platform/data/ObjectPath.h"
-#include "platform/data/StateDump.h"
-#include "platform/net/EventUploader.h"
-#include "platform/store/StoredSettings.h"
-#include "platform/ui/UiButton.h"
-#include "platform/ui/UiRect.h"
+#include "platform/data/StateQuery.h"
 
 namespace gc {
 namespace {
@@ -48,78 +43,15 @@ void Step(void*) {
     gc_page_ended(code);
 }
 
-// Answers a query such as {"stored":["Coin"], "active":["Canvas/gameReady"],
-// "count":["Bullet(Clone)"], "fields":[["Player","PlayerManager","isStart"]], "memory":true,
-// "locate":["Canvas/gameReady/TapArea"], "outbox":true} (a UI element's centre in pixels, origin bottom-left),
-// "positions":["Player"] (an object's world position), "buttons":true (every button that takes a
-// press now: its path and [x, y, width, height]).
-// "picture" is where the picture lies in the canvas: [x, y, width, height], origin bottom-left.
+// The engine's answer to a query (platform/data/StateQuery.h), with what only the app knows:
+// "memory":true (the heap and the wasm memory in MB) and "picture", where the picture lies in
+// the canvas: [x, y, width, height], origin bottom-left.
 nlohmann::json Query(Engine& engine, const Letterbox& box, const nlohmann::json& q) {
-    nlohmann::json out;
-    out["frame"] = engine.time().frameCount;
-    out["scene"] = engine.activeSceneIndex();
-    out["timeScale"] = engine.time().timeScale;
-    const std::vector<GameObject*> roots = engine.Roots();
-    for (const auto& key : q.value("stored", nlohmann::json::array()))
-        out["stored"][key.get<std::string>()] = StoredSettings::GetInt(key.get<std::string>());
-    for (const auto& path : q.value("active", nlohmann::json::array())) {
-        GameObject* o = FindByPath(roots, path.get<std::string>());
-        out["active"][path.get<std::string>()] = o && o->activeInHierarchy();
-    }
-    for (const auto& name : q.value("count", nlohmann::json::array())) {
-        int n = 0;
-        for (GameObject* r : roots) n += r->name() == name.get<std::string>();
-        out["count"][name.get<std::string>()] = n;
-    }
-    for (const auto& f : q.value("fields", nlohmann::json::array())) {
-        const std::string path = f.at(0), type = f.at(1), field = f.at(2);
-        nlohmann::json value;
-        if (GameObject* o = FindByPath(roots, path))
-            for (auto& c : o->components())
-                if (type == c->typeName()) {
-                    value = DumpFields(engine, *c).value(field, nlohmann::json());
-                    break;
-                }
-        out["fields"][path + "." + type + "." + field] = value;
-    }
-    // {"outbox": true}: how far the events are delivered (install, last seq, delivered up to).
-    if (q.value("outbox", false))
-        if (const auto* up = engine.Service<EventUploader>())
-            out["outbox"] = {{"install", up->InstallId()}, {"last", up->LastSeq()}, {"delivered", up->Delivered()}};
-    for (const auto& path : q.value("locate", nlohmann::json::array())) {
-        nlohmann::json centre;
-        GameObject* o = FindByPath(roots, path.get<std::string>());
-        if (auto* r = o ? o->GetComponent<UiRect>() : nullptr) {
-            const Rect s = r->ScreenRect();
-            centre = {s.x + s.width * 0.5f, s.y + s.height * 0.5f};
-        }
-        out["locate"][path.get<std::string>()] = centre;
-    }
+    nlohmann::json out = QueryState(engine, q);
     if (q.value("memory", false)) {
         const MemoryUse m = SampleMemoryUse();
         out["memory"] = {{"heapMb", m.heapMb}, {"wasmMb", m.ownRssMb}};
     }
-    for (const auto& path : q.value("positions", nlohmann::json::array())) {
-        nlohmann::json at;
-        if (GameObject* o = FindByPath(roots, path.get<std::string>())) {
-            const Vec3 p = o->transform().position();
-            at = {p.x, p.y, p.z};
-        }
-        out["positions"][path.get<std::string>()] = at;
-    }
-    if (q.value("buttons", false)) {
-        out["buttons"] = nlohmann::json::object();
-        std::vector<UiButton*> buttons;
-        for (GameObject* r : roots) r->GetComponentsInChildren<UiButton>(buttons);
-        for (UiButton* b : buttons) {
-            auto* r = b->gameObject()->GetComponent<UiRect>();
-            if (!b->isActiveAndEnabled() || !b->interactable || !r) continue;
-            const Rect s = r->ScreenRect();
-            out["buttons"][IndexedPath(*b->gameObject(), roots)] = {s.x, s.y, s.width, s.height};
-        }
-    }
-    out["width"] = engine.input().screenWidth;
-    out["height"] = engine.input().screenHeight;
     out["picture"] = {box.x, box.y, box.width, box.height};
     return out;
 }

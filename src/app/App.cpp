@@ -23,7 +23,7 @@
 #include "app/DailySession.h"
 #include "app/DailyUploader.h"
 #include "level/DailyCard.h"
-#include "app/Desktop.h"
+#include "app/HostControls.h"
 #include "platform/haptics/Haptics.h"
 #include "app/FrameStats.h"
 #include "app/InputScript.h"
@@ -151,7 +151,7 @@ struct App::State {
     AppRuntime runtime{engine};
     VideoRecording video;  // taps the runtime's sound, so it goes first
     Window window;
-    std::unique_ptr<Desktop> desktop;  // windowed runs, and runs fed keys by a script or replay
+    std::unique_ptr<HostControls> host;  // windowed runs, and runs fed keys by a script or replay
     ReplayRecorder recorder;
     std::unique_ptr<RecordingFeed> recording;
     std::unique_ptr<DailySession> daily;  // --daily, or PLAY / WATCH BEST on the daily card
@@ -188,7 +188,7 @@ struct App::State {
     std::optional<int> LoadScene();
     std::optional<int> ConnectInput();
     void PlanFrames();
-    void DesktopBeforeFrame();
+    void HostBeforeFrame();
     void Rewire();
     void LinkDaily();
     game::DailyView DailyView(bool full);
@@ -216,7 +216,7 @@ double App::frameMs() const { return s_->frameMs; }
 double App::drawMs() const { return s_->runtime.DrawMsLastFrame(); }
 void App::PageLeaving() { s_->runtime.PageLeaving(); }
 void App::SetAway(bool away) {
-    if (s_->desktop) s_->desktop->SetAway(away);
+    if (s_->host) s_->host->SetAway(away);
 }
 
 // A replay brings its own seed and screen size; an input script is checked once the scene is in.
@@ -310,14 +310,14 @@ std::optional<int> App::State::OpenWindow() {
 void App::State::ShowWindow() {
     if (!windowed) return;
     WindowPlace place;
-    std::istringstream remembered(StoredSettings::GetString(Desktop::kWindowKey));
+    std::istringstream remembered(StoredSettings::GetString(HostControls::kWindowKey));
     bool known = static_cast<bool>(remembered >> place.x >> place.y >> place.width >> place.height);
     if (opt.sizeGiven || !opt.recordVideo.empty()) known = false;
     window.Show(known ? &place : nullptr);
     runtime.Resize(window.width(), window.height(), window.insetX(), window.insetY());
     if (!opt.mute) runtime.OpenSound();
     Haptics::SetOutputEnabled(true);
-    desktop = std::make_unique<Desktop>(engine, runtime);
+    host = std::make_unique<HostControls>(engine, runtime);
 }
 
 // The clip is opened before the scene loads: a path or codec that fails refuses the run before
@@ -362,7 +362,7 @@ std::optional<int> App::State::ConnectInput() {
                                 opt.autoplayDumps);
     else if (windowed) feed = &window;
     // Keys without a window: a script's and a replay's go through the desktop's own calls.
-    if (!desktop && (feed == &replay || feed == &script)) desktop = std::make_unique<Desktop>(engine, runtime);
+    if (!host && (feed == &replay || feed == &script)) host = std::make_unique<HostControls>(engine, runtime);
     baseFeed = feed;
     if (!opt.record.empty()) recorder.Open(opt.record, opt.seed, opt.width, opt.height);
     Rewire();
@@ -474,7 +474,7 @@ bool App::State::ShowTry(const std::string& replayText) {
     watchEnd = -1;
     daily.reset();
     // The try's pauses and mutes are played back through the desktop's own calls.
-    if (!desktop) desktop = std::make_unique<Desktop>(engine, runtime);
+    if (!host) host = std::make_unique<HostControls>(engine, runtime);
     StartSession(true);
     return true;
 }
@@ -535,7 +535,7 @@ void App::State::AfterFrameDaily() {
         Log::Notice("daily: the show skips to the end");
         runtime.SetDrawing(false);
         while (!daily->lastResult() && !watch.over() && !watch.tapped) {
-            DesktopBeforeFrame();
+            HostBeforeFrame();
             engine.Frame(1.0f / 60.0f);
         }
         watch.tapped = false;
@@ -610,20 +610,20 @@ std::optional<int> App::Start(int argc, char** argv) {
 
 // Just before a frame, where the window's keys act: a script's keys of the frame before, a
 // replay's toggles for this frame; a recording notes everything the desktop did.
-void App::State::DesktopBeforeFrame() {
-    if (!desktop) return;
-    DesktopToggles t;
+void App::State::HostBeforeFrame() {
+    if (!host) return;
+    HostToggles t;
     if (watching)
-        t = watch.replay.DesktopBefore(watch.next());  // the shown try's own pauses, as they were made
+        t = watch.replay.HostBefore(watch.next());  // the shown try's own pauses, as they were made
     else if (!opt.replay.empty())
-        t = replay.DesktopBefore(frame);  // the frame's input index (the engine's clock restarts with each daily try)
+        t = replay.HostBefore(frame);  // the frame's input index (the engine's clock restarts with each daily try)
     else if (!opt.input.empty())
         t = script.TakeKeys();
-    for (int i = 0; i < t.mutes; ++i) desktop->ToggleMute();
-    for (int i = 0; i < t.pauses; ++i) desktop->TogglePause();
-    const DesktopToggles done = desktop->TakeActions();
-    if (recording) recorder.NoteDesktop(done);
-    if (daily) daily->NoteDesktop(done);
+    for (int i = 0; i < t.mutes; ++i) host->ToggleMute();
+    for (int i = 0; i < t.pauses; ++i) host->TogglePause();
+    const HostToggles done = host->TakeActions();
+    if (recording) recorder.NoteHost(done);
+    if (daily) daily->NoteHost(done);
 }
 
 // The screenshot and the state dumps that belong to the frame just run.
@@ -646,16 +646,16 @@ bool App::Frame() {
     if (s.windowed) {
         // Away (unfocused, minimised): nothing of the game advances; wait for the window's
         // events instead of spinning.
-        if (!s.window.Pump(s.desktop->away() ? 100 : 0)) return false;
+        if (!s.window.Pump(s.host->away() ? 100 : 0)) return false;
         if (s.window.resized()) s.runtime.Resize(s.window.width(), s.window.height(), s.window.insetX(), s.window.insetY());
         Window::Keys keys = s.window.TakeKeys();
-        if (keys.mute) s.desktop->ToggleMute();
-        s.desktop->SetAway(s.window.away());
-        if (s.desktop->away()) {
+        if (keys.mute) s.host->ToggleMute();
+        s.host->SetAway(s.window.away());
+        if (s.host->away()) {
             s.last = Clock::now();
             return true;
         }
-        if (keys.pause) s.desktop->TogglePause();
+        if (keys.pause) s.host->TogglePause();
         frameStart = Clock::now();
         auto now = frameStart;
         dt = std::min(0.1f, std::chrono::duration<float>(now - s.last).count());
@@ -663,7 +663,7 @@ bool App::Frame() {
         // A benchmark does the same work per frame however fast the machine is.
         if (s.opt.bench) dt = 1.0f / 60.0f;
     }
-    s.DesktopBeforeFrame();
+    s.HostBeforeFrame();
     ++s.frame;
     bool drawThisFrame = s.windowed || (s.frame == s.shotFrame && !s.opt.screenshot.empty()) || s.video.WantsPicture();
     s.runtime.SetDrawing(drawThisFrame);
@@ -706,9 +706,9 @@ int App::Stop() {
     if (s.dumpAtEnd) s.Report(s.runtime.DumpState(s.opt.dumpState, -1, &err), err);
     if (!s.opt.screenshot.empty() && !s.screenshotTaken)
         s.Report(s.runtime.SaveScreenshot(s.opt.screenshot, &err), err);
-    if (s.windowed && s.desktop) {  // where the window stood, for the next run
+    if (s.windowed && s.host) {  // where the window stood, for the next run
         WindowPlace p = s.window.place();
-        s.runtime.Store(Desktop::kWindowKey, "string",
+        s.runtime.Store(HostControls::kWindowKey, "string",
                         std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.width) + " " +
                             std::to_string(p.height));
     }

@@ -33,8 +33,8 @@ public:
     // A try from the start, in a running app: keys, clock, seed and the scene loaded now.
     void StartTry();
     void SetInner(InputFeed* feed) { inner_ = feed; }
-    // The desktop's pause and mute toggles made before the frame recorded next.
-    void NoteDesktop(const DesktopToggles& t) { recorder_.NoteDesktop(t); }
+    // The host's pause and mute toggles made before the frame recorded next.
+    void NoteHost(const HostToggles& t) { recorder_.NoteHost(t); }
 
     void Sample(long long frame, RawInput& raw) override;
     void OnFrameEnd(Engine& engine) override;

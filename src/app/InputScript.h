@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopToggles.h"
+#include "app/HostToggles.h"
 #include "platform/input/Input.h"
 
 namespace gc {
@@ -34,13 +34,13 @@ public:
     void SetLocator(Locator l) { locate_ = std::move(l); }
     void Sample(long long frame, RawInput& raw) override;
     bool finished() const { return next_ >= commands_.size(); }
-    // The pause and mute keys pressed since the last call, at most DesktopToggles::kMaxPerFrame
+    // The pause and mute keys pressed since the last call, at most HostToggles::kMaxPerFrame
     // of each (the rest wait for the next call); the app acts on them before the next frame, as
     // on a window's keys.
-    DesktopToggles TakeKeys() {
-        DesktopToggles k;
-        k.pauses = std::min(keys_.pauses, DesktopToggles::kMaxPerFrame);
-        k.mutes = std::min(keys_.mutes, DesktopToggles::kMaxPerFrame);
+    HostToggles TakeKeys() {
+        HostToggles k;
+        k.pauses = std::min(keys_.pauses, HostToggles::kMaxPerFrame);
+        k.mutes = std::min(keys_.mutes, HostToggles::kMaxPerFrame);
         keys_.pauses -= k.pauses;
         keys_.mutes -= k.mutes;
         return k;
@@ -70,7 +70,7 @@ private:
     bool held_ = false;
     bool fire_ = false;
     Vec2 pos_;
-    DesktopToggles keys_;
+    HostToggles keys_;
     Locator locate_;
 };
 

@@ -27,8 +27,8 @@ std::string ReplayRecorder::Text() const {
     for (const Frame& fr : frames_) {
         const RawInput& r = fr.raw;
         std::string keys = r.keyDown ? "k" : "";
-        // The desktop makes no more than a line holds (kMaxPerFrame of each).
-        keys.append(static_cast<size_t>(fr.desktop.mutes), 'm').append(static_cast<size_t>(fr.desktop.pauses), 'p');
+        // The host makes no more than a line holds (kMaxPerFrame of each).
+        keys.append(static_cast<size_t>(fr.host.mutes), 'm').append(static_cast<size_t>(fr.host.pauses), 'p');
         std::snprintf(line, sizeof line, "%d %.9g %.9g %d %s\n", r.pointerHeld ? 1 : 0, r.pointerPosition.x,
                       r.pointerPosition.y, r.fire1 ? 1 : 0, keys.empty() ? "-" : keys.c_str());
         out += line;
@@ -77,15 +77,15 @@ bool Finite(const std::string& word, float& out) {
 }
 
 // "-", or 'k' at most once and up to kMaxPerFrame 'm' and 'p' each: what the recorder writes.
-bool Keys(const std::string& word, bool& keyDown, DesktopToggles& toggles) {
+bool Keys(const std::string& word, bool& keyDown, HostToggles& toggles) {
     keyDown = false;
     toggles = {};
     if (word == "-") return true;
     if (word.empty()) return false;
     for (char c : word) {
         if (c == 'k' && !keyDown) keyDown = true;
-        else if (c == 'm' && toggles.mutes < DesktopToggles::kMaxPerFrame) ++toggles.mutes;
-        else if (c == 'p' && toggles.pauses < DesktopToggles::kMaxPerFrame) ++toggles.pauses;
+        else if (c == 'm' && toggles.mutes < HostToggles::kMaxPerFrame) ++toggles.mutes;
+        else if (c == 'p' && toggles.pauses < HostToggles::kMaxPerFrame) ++toggles.pauses;
         else return false;
     }
     return true;
@@ -98,7 +98,7 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
     bool tooLarge = false;
     if (!ReadCapped(path, kMaxBytes, text, tooLarge)) {
         frames_.clear();
-        desktop_.clear();
+        host_.clear();
         if (err)
             *err = EscapeControls("replay " + path + ": " +
                                   (tooLarge ? "larger than " + std::to_string(kMaxBytes >> 20) + " MiB" : "cannot be opened"));
@@ -109,11 +109,11 @@ bool ReplayFeed::Load(const std::string& path, std::string* err) {
 
 bool ReplayFeed::Parse(const std::string& text, const std::string& path, std::string* err) {
     frames_.clear();
-    desktop_.clear();
+    host_.clear();
     auto fail = [&](const std::string& why) {
         if (err) *err = EscapeControls("replay " + path + ": " + why);
         frames_.clear();
-        desktop_.clear();
+        host_.clear();
         return false;
     };
     if (text.size() > kMaxBytes) return fail("larger than " + std::to_string(kMaxBytes >> 20) + " MiB");
@@ -136,7 +136,7 @@ bool ReplayFeed::Parse(const std::string& text, const std::string& path, std::st
         !HeaderNumber(words[5], "frames", 0, kMaxFrames, n))
         return fail("bad header values");
     const size_t columns = words[1] == "1" ? 4 : 5;
-    DesktopToggles toggles;
+    HostToggles toggles;
     std::string line;
     long long lineNo = 1;
     while (std::getline(f, line)) {
@@ -158,7 +158,7 @@ bool ReplayFeed::Parse(const std::string& text, const std::string& path, std::st
         r.fire1 = p[3] == "1";
         if (columns == 5 && !Keys(p[4], r.keyDown, toggles))
             return fail("line " + std::to_string(lineNo) + ": bad keys column");
-        if (toggles.any()) desktop_.push_back({frames_.size(), toggles});
+        if (toggles.any()) host_.push_back({frames_.size(), toggles});
         frames_.push_back(r);
     }
     if (frames_.size() != n)
@@ -185,11 +185,11 @@ void ReplayFeed::Sample(long long frame, RawInput& raw) {
     }
 }
 
-DesktopToggles ReplayFeed::DesktopBefore(long long frame) const {
+HostToggles ReplayFeed::HostBefore(long long frame) const {
     if (frame < 0) return {};
-    auto it = std::lower_bound(desktop_.begin(), desktop_.end(), static_cast<size_t>(frame),
+    auto it = std::lower_bound(host_.begin(), host_.end(), static_cast<size_t>(frame),
                                [](const auto& entry, size_t f) { return entry.first < f; });
-    return it != desktop_.end() && it->first == static_cast<size_t>(frame) ? it->second : DesktopToggles{};
+    return it != host_.end() && it->first == static_cast<size_t>(frame) ? it->second : HostToggles{};
 }
 
 }  // namespace gc

@@ -6,8 +6,8 @@
 //   gatecrash-replay 2 seed=<seed> width=<w> height=<h> frames=<n>
 //   <held 0|1> <x> <y> <fire1 0|1> <keys>   x, y: pointer pixels, origin bottom-left, %.9g
 // keys: "-", or 'k' when a key went down in the frame, then an 'm' for every mute toggle and a
-// 'p' for every pause toggle the desktop made just before it (at most
-// DesktopToggles::kMaxPerFrame of each). Format 1 files (no keys column,
+// 'p' for every pause toggle the host made just before it (at most
+// HostToggles::kMaxPerFrame of each). Format 1 files (no keys column,
 // written before keys were recorded) still load, with no keys.
 #include <cstddef>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/DesktopToggles.h"
+#include "app/HostToggles.h"
 #include "platform/input/Input.h"
 
 namespace gc {
@@ -25,8 +25,8 @@ public:
     // Writes nothing yet: the command line has checked that the path can be written, and a run
     // refused at a later start step leaves no file behind.
     void Open(const std::string& path, unsigned long long seed, int w, int h);
-    // The desktop's toggles made before the frame that is added next.
-    void NoteDesktop(const DesktopToggles& t) {
+    // The host's toggles made before the frame that is added next.
+    void NoteHost(const HostToggles& t) {
         pending_.pauses += t.pauses;
         pending_.mutes += t.mutes;
     }
@@ -47,13 +47,13 @@ public:
 private:
     struct Frame {
         RawInput raw;
-        DesktopToggles desktop;
+        HostToggles host;
     };
     std::string path_;
     unsigned long long seed_ = 0;
     int w_ = 0, h_ = 0;
     std::vector<Frame> frames_;
-    DesktopToggles pending_;
+    HostToggles pending_;
 };
 
 class ReplayFeed : public InputFeed {
@@ -65,8 +65,8 @@ public:
     // The same from text already in memory (at most kMaxBytes); `name` heads a refusal.
     bool Parse(const std::string& text, const std::string& name, std::string* err);
     void Sample(long long frame, RawInput& raw) override;
-    // The desktop's toggles to make just before frame `frame` runs (none past the end).
-    DesktopToggles DesktopBefore(long long frame) const;
+    // The host's toggles to make just before frame `frame` runs (none past the end).
+    HostToggles HostBefore(long long frame) const;
     unsigned long long seed() const { return seed_; }
     int width() const { return w_; }
     int height() const { return h_; }
@@ -76,7 +76,7 @@ private:
     unsigned long long seed_ = 0;
     int w_ = 540, h_ = 960;
     std::vector<RawInput> frames_;
-    std::vector<std::pair<size_t, DesktopToggles>> desktop_;  // by frame, only frames with any
+    std::vector<std::pair<size_t, HostToggles>> host_;  // by frame, only frames with any
 };
 
 // Passes another feed's input through and records it.

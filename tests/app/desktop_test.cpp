@@ -7,7 +7,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Autoplay.h"
-#include "app/Desktop.h"
+#include "app/HostControls.h"
 #include "level/UIManager.h"
 #include "platform/data/ObjectPath.h"
 #include "platform/input/Letterbox.h"
@@ -237,17 +237,17 @@ TEST(HumanBot, ReactsAQuarterSecondLateAndIsTheSameForTheSameSeed) {
 
 // Stepping away runs no frames (the app's loop asks away()) and stops the sound; coming back
 // in the middle of a level shows the pause screen, which only the player's press ends.
-TEST(Desktop, ComingBackToARunningLevelShowsThePauseScreen) {
+TEST(HostControls, ComingBackToARunningLevelShowsThePauseScreen) {
     Game g(540, 960);
-    Desktop desktop(g.engine, g.runtime);
+    HostControls controls(g.engine, g.runtime);
     g.Tap("Canvas/increments/Ready");
     g.Frames(30);
     ASSERT_TRUE(g.pm().isStart);
 
-    desktop.SetAway(true);
-    EXPECT_TRUE(desktop.away());
+    controls.SetAway(true);
+    EXPECT_TRUE(controls.away());
     EXPECT_TRUE(g.runtime.outputPaused());
-    desktop.SetAway(false);
+    controls.SetAway(false);
     EXPECT_FALSE(g.runtime.outputPaused());
     EXPECT_TRUE(g.ui().flag1);
     EXPECT_TRUE(g.Shown("Canvas/levelPaused"));
@@ -265,54 +265,54 @@ TEST(Desktop, ComingBackToARunningLevelShowsThePauseScreen) {
     EXPECT_FLOAT_EQ(g.engine.time().timeScale, 1.2f);
 }
 
-TEST(Desktop, ComingBackOutsideALevelJustGoesOn) {
+TEST(HostControls, ComingBackOutsideALevelJustGoesOn) {
     Game g(540, 960);
-    Desktop desktop(g.engine, g.runtime);
-    desktop.SetAway(true);
-    desktop.SetAway(false);
+    HostControls controls(g.engine, g.runtime);
+    controls.SetAway(true);
+    controls.SetAway(false);
     EXPECT_FALSE(g.ui().flag1);
     EXPECT_TRUE(g.Shown("Canvas/gameReady"));
-    EXPECT_FALSE(desktop.TogglePause()) << "Escape does nothing before the start";
+    EXPECT_FALSE(controls.TogglePause()) << "Escape does nothing before the start";
 }
 
 // Escape / P go through the pause button's own operation, both ways.
-TEST(Desktop, ThePauseKeyPausesAndResumesARunningLevel) {
+TEST(HostControls, ThePauseKeyPausesAndResumesARunningLevel) {
     Game g(540, 960);
-    Desktop desktop(g.engine, g.runtime);
+    HostControls controls(g.engine, g.runtime);
     g.Tap("Canvas/increments/Ready");
     g.Frames(10);
-    EXPECT_TRUE(desktop.TogglePause());
+    EXPECT_TRUE(controls.TogglePause());
     EXPECT_TRUE(g.ui().flag1);
     EXPECT_EQ(g.engine.time().timeScale, 0.0f);
-    EXPECT_TRUE(desktop.TogglePause());
+    EXPECT_TRUE(controls.TogglePause());
     EXPECT_FALSE(g.ui().flag1);
     EXPECT_FLOAT_EQ(g.engine.time().timeScale, 1.2f);
 }
 
 // M silences the whole app and is remembered by the next run, apart from the game's own sound
 // button, whose mute is never stored.
-TEST(Desktop, TheAppWideMuteIsRestoredOnTheNextRun) {
+TEST(HostControls, TheAppWideMuteIsRestoredOnTheNextRun) {
     const std::string dir = test::TempDir("gatecrash-mute");
     {
         Game g(540, 960, dir);
-        Desktop desktop(g.engine, g.runtime);
-        EXPECT_FALSE(desktop.muted());
-        desktop.ToggleMute();
+        HostControls controls(g.engine, g.runtime);
+        EXPECT_FALSE(controls.muted());
+        controls.ToggleMute();
         EXPECT_TRUE(g.runtime.outputSilenced());
         EXPECT_FALSE(g.ui().flag3) << "the game's sound button is left alone";
     }
     {
         Game g(540, 960, dir);
-        Desktop desktop(g.engine, g.runtime);
-        EXPECT_TRUE(desktop.muted());
+        HostControls controls(g.engine, g.runtime);
+        EXPECT_TRUE(controls.muted());
         EXPECT_TRUE(g.runtime.outputSilenced());
         EXPECT_FALSE(g.ui().flag3);
-        desktop.ToggleMute();
+        controls.ToggleMute();
     }
     {
         Game g(540, 960, dir);
-        Desktop desktop(g.engine, g.runtime);
-        EXPECT_FALSE(desktop.muted());
+        HostControls controls(g.engine, g.runtime);
+        EXPECT_FALSE(controls.muted());
         EXPECT_FALSE(g.runtime.outputSilenced());
     }
     std::filesystem::remove_all(dir);

@@ -57,7 +57,7 @@ TEST(FuzzFound, AReplayLineHoldsTheSwitchesTheRecorderWrites) {
     rec.Open(dir + "/again.replay", feed.seed(), feed.width(), feed.height());
     RawInput raw;
     feed.Sample(0, raw);
-    rec.NoteDesktop(feed.DesktopBefore(0));
+    rec.NoteHost(feed.HostBefore(0));
     rec.Add(raw);
     ASSERT_TRUE(rec.Close(&err)) << err;
     EXPECT_EQ(test::ReadFile(dir + "/again.replay"), test::ReadFile(dir + "/seven.replay"));

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RawInput raw;
         feed.Sample(static_cast<long long>(f), raw);
         frames.push_back(raw);
-        rec.NoteDesktop(feed.DesktopBefore(static_cast<long long>(f)));
+        rec.NoteHost(feed.HostBefore(static_cast<long long>(f)));
         rec.Add(raw);
     }
     fuzz::Check(rec.Close(&err), err);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RawInput raw;
         back.Sample(static_cast<long long>(f), raw);
         fuzz::Check(Same(raw, frames[f]), "frame " + std::to_string(f) + " reads back changed");
-        const auto a = feed.DesktopBefore(static_cast<long long>(f)), b = back.DesktopBefore(static_cast<long long>(f));
+        const auto a = feed.HostBefore(static_cast<long long>(f)), b = back.HostBefore(static_cast<long long>(f));
         fuzz::Check(a.pauses == b.pauses && a.mutes == b.mutes, "frame " + std::to_string(f) + "'s keys read back changed");
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "app/HostControls.h"
 
 #include "level/UIManager.h"
 #include "platform/store/StoredSettings.h"
@@ -13,24 +13,24 @@ namespace {
 constexpr const char* kPauseOperation = "StopPause";  // the pause and resume buttons
 }
 
-Desktop::Desktop(Engine& engine, AppRuntime& runtime) : engine_(engine), runtime_(runtime) {
+HostControls::HostControls(Engine& engine, AppRuntime& runtime) : engine_(engine), runtime_(runtime) {
     muted_ = StoredSettings::GetInt(kMuteKey) != 0;
     runtime_.SetOutputSilenced(muted_);
 }
 
-bool Desktop::LevelRunning() const {
+bool HostControls::LevelRunning() const {
     game::PlayerManager* pm = game::PlayerManager::instance.Get();
     return pm && pm->isStart && !pm->final;
 }
 
-bool Desktop::Paused() const {
+bool HostControls::Paused() const {
     game::UIManager* ui = game::UIManager::instance.Get();
     return ui && ui->flag1;
 }
 
-bool Desktop::TogglePause() {
+bool HostControls::TogglePause() {
     // A replay line holds only so many; no player presses more within one frame.
-    if (actions_.pauses >= DesktopToggles::kMaxPerFrame) return false;
+    if (actions_.pauses >= HostToggles::kMaxPerFrame) return false;
     if (!LevelRunning() && !Paused()) return false;
     UiSystem* ui = UiSystem::Find();
     if (!ui) return false;
@@ -47,15 +47,15 @@ bool Desktop::TogglePause() {
     return false;
 }
 
-void Desktop::ToggleMute() {
-    if (actions_.mutes >= DesktopToggles::kMaxPerFrame) return;
+void HostControls::ToggleMute() {
+    if (actions_.mutes >= HostToggles::kMaxPerFrame) return;
     muted_ = !muted_;
     ++actions_.mutes;
     runtime_.SetOutputSilenced(muted_);
     runtime_.Store(kMuteKey, "int", muted_ ? "1" : "0");
 }
 
-void Desktop::SetAway(bool away) {
+void HostControls::SetAway(bool away) {
     if (away == away_) return;
     away_ = away;
     runtime_.SetOutputPaused(away);

@@ -2,9 +2,9 @@
 
 namespace gc {
 
-// Pause and mute toggles made on the desktop before a frame: pressed in a script, counted by the
-// desktop for a recording and played back from a replay.
-struct DesktopToggles {
+// Pause and mute toggles made by the host before a frame: pressed in a script, counted by the
+// host for a recording and played back from a replay.
+struct HostToggles {
     // At most this many of each in one frame, as a replay line holds them; a script's further
     // presses act in the frames after.
     static constexpr int kMaxPerFrame = 7;

@@ -11,7 +11,7 @@
 #include "platform/core/Instance.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
-#include "platform/data/FieldVisitor.h"
+#include "platform/core/FieldVisitor.h"
 
 namespace gc {
 

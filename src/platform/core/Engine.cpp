@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/Log.h"
-#include "platform/data/FieldCopy.h"
+#include "platform/core/FieldCopy.h"
 
 namespace gc {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
-#include "platform/data/FieldVisitor.h"
+#include "platform/core/FieldVisitor.h"
 
 namespace gc {
 

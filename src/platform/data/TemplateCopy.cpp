@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data/FieldCopy.h"
+#include "platform/core/FieldCopy.h"
 
 namespace gc {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Axes a rigid body may not move along or turn about. The values are bits and combine with |:
 //   body->SetConstraints(RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation);
-#include "platform/data/FieldVisitor.h"
+#include "platform/core/FieldVisitor.h"
 
 namespace gc {
 

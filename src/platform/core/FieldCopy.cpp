@@ -1,4 +1,4 @@
-#include "platform/data/FieldCopy.h"
+#include "platform/core/FieldCopy.h"
 
 #include <vector>
 

@@ -195,6 +195,7 @@ struct App::State {
     void EnterDaily(bool watchBest);
     void LeaveDaily();
     void StartDailyUpload();
+    void StoreConsentAnswer();
     void StartSession(bool show);
     bool ShowTry(const std::string& replayText);
     void ShareLastTry();
@@ -489,26 +490,36 @@ void App::State::ShareLastTry() {
 }
 
 // The day's results wait in the daily store and go to the collector named for the analytics,
-// if the player said yes there: the app-wide keys are the main save's (read only, never written),
-// or this run's own --analytics-url and --analytics-consent.
+// if the player said yes for that address: the app-wide keys are the main save's (read only
+// here), or this run's own --analytics-url and --analytics-consent.
 void App::State::StartDailyUpload() {
     if (!opt.replay.empty()) return;  // a re-play sends nothing
     DailyUploader::Link link;
+    link.collector = EventUploader::BaseUrl(opt.analyticsUrl);
     const std::string mainDir = ResolveDataDir(opt);
     std::error_code ec;
     if (std::filesystem::exists(mainDir + "/settings.sqlite", ec)) {
         runtime.WithStoreAt(mainDir, [&] {
-            link.collector = StoredSettings::GetString(EventUploader::kUrlKey);
+            if (opt.analyticsUrl.empty()) link.collector = EventUploader::BaseUrl(StoredSettings::GetString(EventUploader::kUrlKey));
             link.install = StoredSettings::GetString(EventUploader::kInstallKey);
-            link.consent = StoredSettings::GetInt(EventUploader::kConsentKey) == EventUploader::kConsentYes;
+            link.consent = EventUploader::ConsentFor(link.collector) == EventUploader::kConsentYes;
         });
     }
-    if (!opt.analyticsUrl.empty()) link.collector = opt.analyticsUrl;
-    for (const StoredValue& v : opt.set)
-        if (v.key == EventUploader::kConsentKey) link.consent = v.value == std::to_string(EventUploader::kConsentYes);
-    if (!EventUploader::IsCollectorUrl(link.collector)) link.collector.clear();
+    if (opt.analyticsConsent) link.consent = opt.analyticsConsent == EventUploader::kConsentYes;
     dailyUpload = std::make_unique<DailyUploader>(link, net::MakeHttpPost());
     engine.AddSubsystem(dailyUpload.get());
+}
+
+// --analytics-consent: the player's answer given ahead, a yes for this run's collector. Kept in
+// the main save, where the game and the daily results read it, also when this run is a daily one.
+void App::State::StoreConsentAnswer() {
+    if (!opt.analyticsConsent) return;
+    auto store = [&] {
+        const std::string url = opt.analyticsUrl.empty() ? StoredSettings::GetString(EventUploader::kUrlKey) : opt.analyticsUrl;
+        EventUploader::StoreConsent(opt.analyticsConsent == EventUploader::kConsentYes, EventUploader::BaseUrl(url));
+    };
+    if (opt.daily) runtime.WithStoreAt(ResolveDataDir(opt), store);
+    else store();
 }
 
 void App::State::LeaveDaily() {
@@ -601,6 +612,7 @@ std::optional<int> App::Start(int argc, char** argv) {
     for (const StoredValue& v : s.opt.set) s.runtime.Store(v.key, v.type, v.value);
     for (const StoredValue& v : s.opt.defaults)
         if (!StoredSettings::HasKey(v.key)) s.runtime.Store(v.key, v.type, v.value);
+    s.StoreConsentAnswer();
     if (auto code = s.ConnectInput()) return code;
     s.PlanFrames();
     // Every refusal has passed: the clip takes its path only now.

@@ -335,9 +335,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                      names.c_str());
         return 2;
     }
-    if (!consent.empty())
-        o.set.push_back({std::string(EventUploader::kConsentKey), "int",
-                         std::to_string(consent == "yes" ? EventUploader::kConsentYes : EventUploader::kConsentNo)});
+    if (!consent.empty()) o.analyticsConsent = consent == "yes" ? EventUploader::kConsentYes : EventUploader::kConsentNo;
     for (auto& s : sets) {
         StoredValue v;
         std::string err;

@@ -49,6 +49,7 @@ struct AppOptions {
     std::string dailyDate;       // YYYY-MM-DD (the UTC date of `today` when --daily has none)
     std::string today;           // the UTC date the run counts as today (--today, else the clock)
     std::string analyticsUrl;    // the collector's base URL for this run
+    int analyticsConsent = 0;    // --analytics-consent: 0 none, else the answer, stored in the main save
 };
 
 // Today's UTC date, YYYY-MM-DD, from the system clock.

@@ -1,6 +1,7 @@
 #include "feel/Settings.h"
 
 #include "feel/AppKeys.h"
+#include "platform/net/EventUploader.h"
 #include "platform/store/StoredSettings.h"
 
 namespace game {
@@ -14,6 +15,12 @@ bool DefaultsOn(std::string_view key) {
 }
 bool Read(std::string_view key) { return StoredSettings::HasKey(key) ? StoredSettings::GetInt(key) != 0 : DefaultsOn(key); }
 
+// The collector this run would send to, "" when none is known.
+std::string Collector() {
+    auto* uploader = gc::Engine::HasCurrent() ? gc::Engine::Current().Service<gc::EventUploader>() : nullptr;
+    return uploader ? uploader->Collector() : std::string();
+}
+
 }  // namespace
 
 bool AppSettings::Effects() { return Read(appkey::kEffects); }
@@ -21,7 +28,12 @@ bool AppSettings::Music() { return Read(appkey::kMusic); }
 bool AppSettings::Vibration() { return Read(appkey::kVibration); }
 bool AppSettings::ReduceMotion() { return Read(appkey::kReduceMotion); }
 bool AppSettings::HighContrast() { return Read(appkey::kHighContrast); }
-int AppSettings::AnalyticsConsent() { return StoredSettings::GetInt(appkey::kAnalyticsConsent); }
+// With a collector known, the answer as it stands for that address (a yes given for another one
+// is not asked yet); without one, the stored answer.
+int AppSettings::AnalyticsConsent() {
+    const std::string url = Collector();
+    return url.empty() ? StoredSettings::GetInt(appkey::kAnalyticsConsent) : gc::EventUploader::ConsentFor(url);
+}
 
 bool AppSettings::Toggle(std::string_view key) {
     const bool on = !Read(key);
@@ -30,9 +42,9 @@ bool AppSettings::Toggle(std::string_view key) {
 }
 
 int AppSettings::ToggleAnalyticsConsent() {
-    const int next = AnalyticsConsent() == 1 ? 2 : 1;
-    StoredSettings::SetInt(appkey::kAnalyticsConsent, next);
-    return next;
+    const bool yes = AnalyticsConsent() != gc::EventUploader::kConsentYes;
+    gc::EventUploader::StoreConsent(yes, Collector());  // a yes covers this run's collector only
+    return yes ? gc::EventUploader::kConsentYes : gc::EventUploader::kConsentNo;
 }
 
 }  // namespace game

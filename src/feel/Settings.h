@@ -11,12 +11,12 @@ struct AppSettings {
     static bool Vibration();
     static bool ReduceMotion();
     static bool HighContrast();
-    // 0 not asked, 1 yes, 2 no.
+    // 0 not asked, 1 yes, 2 no; a yes given for another collector than this run's reads 0.
     static int AnalyticsConsent();
 
     // Flips a switch of the list above (not the consent) and returns its new state.
     static bool Toggle(std::string_view key);
-    // Not asked or no -> yes, yes -> no.
+    // Not asked or no -> yes (for this run's collector), yes -> no.
     static int ToggleAnalyticsConsent();
 };
 

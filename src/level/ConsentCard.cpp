@@ -18,7 +18,9 @@ void ConsentCard::OnFrame() {
 }
 
 void ConsentCard::Answer(bool yes) {
-    gc::EventUploader::StoreConsent(yes);
+    // The answer covers the collector it was asked for.
+    auto* uploader = gc::Engine::Current().Service<gc::EventUploader>();
+    gc::EventUploader::StoreConsent(yes, uploader ? uploader->Collector() : std::string());
     if (panel.Get()) panel->SetActive(false);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Asks the player once whether level statistics may be shared, when the game knows a collector
-// and no answer is stored yet. The card waits for the loading screen to go, stays until a
-// button is pressed, and the answer is kept app-wide (app.analyticsConsent), so it is not asked
-// again; a settings screen or --analytics-consent changes the same key.
+// and no answer is stored for it. The card waits for the loading screen to go, stays until a
+// button is pressed, and the answer is kept app-wide (app.analyticsConsent, a yes with the
+// address it covers), so it is not asked again until another collector is named; a settings
+// screen or --analytics-consent changes the same keys.
 #include "platform/core/Engine.h"
 
 namespace game {

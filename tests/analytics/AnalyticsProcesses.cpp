@@ -216,4 +216,9 @@ long long GameConsent(const std::string& dataDir) {
     return One(dataDir + "/settings.sqlite", "SELECT value FROM settings WHERE key = 'app.analyticsConsent'");
 }
 
+std::string GameConsentUrl(const std::string& dataDir) {
+    auto rows = Query(dataDir + "/settings.sqlite", "SELECT value FROM settings WHERE key = 'app.analyticsConsentUrl'");
+    return rows.empty() || rows[0].empty() ? "" : rows[0][0];
+}
+
 }  // namespace gc::analyticstest

@@ -80,5 +80,7 @@ long long GameDelivered(const std::string& dataDir);
 long long GameLastSeq(const std::string& dataDir);
 // The stored app.analyticsConsent, -1 when there is none.
 long long GameConsent(const std::string& dataDir);
+// The stored app.analyticsConsentUrl, the collector a yes was given for ("" when none).
+std::string GameConsentUrl(const std::string& dataDir);
 
 }  // namespace gc::analyticstest

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AnalyticsProcesses.h"
+#include "support/GameDump.h"
 #include "support/RunGame.h"
 
 namespace gc::analyticstest {
@@ -176,6 +177,50 @@ TEST(Delivery, WithoutThePlayersYesNothingLeavesAndWhatWasRecordedBeforeItNeverD
         if (std::stoll(r[1]) > before) after.push_back(r);
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(col.Rows(), AsStored(after));
+}
+
+// A yes goes with the collector it was given for. Given ahead in a daily run, it is the main
+// game's; a run that names another collector (a crafted link) asks again and sends nothing
+// there; the bot's no then holds for every address.
+TEST(Delivery, AYesCoversItsOwnCollectorOnlyAndANoCoversAll) {
+    const std::string dir = test::TempDir("gatecrash-consent-address"), data = dir + "/data";
+    Collector col(dir + "/collector.sqlite", FreePort());
+    col.Start();
+    Listener other;
+
+    test::RunResult r = test::RunGame({"--headless", "--daily", "2027-01-04", "--today", "2027-01-04", "--data-dir",
+                                       data, "--analytics-url", col.url() + "/", "--analytics-consent", "yes",
+                                       "--frames", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(GameConsent(data), 1) << "in the main save";
+    EXPECT_EQ(GameConsentUrl(data), col.url());
+    EXPECT_EQ(GameConsent(data + "/daily"), -1) << "not in the daily store";
+
+    r = test::RunGame(GameArgs(data, other.url(), {"--frames", "300", "--dump-state", dir + "/asked.json"}));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(gc::test::DumpObject(gc::test::LoadDump(dir + "/asked.json"), "Canvas/consentPanel")["activeSelf"].get<bool>())
+        << "asked again for the other address";
+    EXPECT_FALSE(other.Contacted());
+    EXPECT_EQ(GameConsentUrl(data), col.url()) << "the yes still for its own collector";
+
+    r = test::RunGame(GameArgs(data, other.url(), {"--autoplay", "--autoplay-levels", "1", "--frames", "200000"}));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_FALSE(other.Contacted());
+    EXPECT_EQ(GameConsent(data), 2) << "the bot says no";
+
+    r = test::RunGame(GameArgs(data, col.url(), {"--autoplay", "--autoplay-levels", "1", "--frames", "200000"}));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_GT(GameLastSeq(data), 0);
+    EXPECT_TRUE(col.Rows().empty()) << "a no holds for the first collector too";
+
+    // The settings screen's switch turns it back on: a yes for this run's collector.
+    const std::string rows = "Canvas/Menus/settingsPanel/Card/";
+    test::WriteFile(dir + "/on.txt", "wait 130\ntap Canvas/gameReady/Settings\nwait 3\ntap " + rows +
+                                         "analyticsRow/Switch\nwait 2\n");
+    r = test::RunGame(GameArgs(data, col.url(), {"--input", dir + "/on.txt", "--frames", "140"}));
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(GameConsent(data), 1);
+    EXPECT_EQ(GameConsentUrl(data), col.url());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The browser build served by the real collector, in headless Chromium as a phone: the game asks
-// before sharing, a finger says yes, the bot's levels reach the collector by fetch, and what is
-// left unsent when the page goes away arrives by the pagehide beacon.
+// before sharing, a finger says yes, the bot's levels reach the collector by fetch, what is
+// left unsent when the page goes away arrives by the pagehide beacon, and a link that names
+// another collector is asked about again (the bot says no) and sends nothing anywhere.
 //   node analytics.js <gatecrash-collector> <build/web> [screenshot-dir]
 // Waits are counted in game frames or on the collector's store; the wall-clock limits only end
 // a broken run.
@@ -148,6 +149,31 @@ async function eventually(test, what) {
       const rows = stored(db, install);
       rows.forEach((r, i) => assert.ok(r.startsWith(`${i + 1}|`), `row ${i + 1}: ${r}`));
     });
+
+    await check('a link naming another collector asks again, nothing goes there, and the no holds for all', async () => {
+      const tab = await browser.newPage();
+      await tab.emulate({viewport: PHONE});
+      const sent = [];
+      tab.on('request', (r) => { if (r.url().endsWith('/v1/events')) sent.push(r.url()); });
+      const before = stored(db, install).length;
+      const go = async (query) => {
+        await tab.goto(base + query, {waitUntil: 'load'});
+        await tab.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
+      };
+      await go('?scene=1&autoplay=1&analytics=' + encodeURIComponent('http://127.0.0.1:9/'));
+      // The bot, shown the question, says no; then it plays on and its events are recorded.
+      let s = await until(tab, {stored: ['app.analyticsConsent'], outbox: true},
+        (s) => s.stored['app.analyticsConsent'] === 2 && s.outbox && s.outbox.last >= 1, 'the bot\'s no and an event');
+      s = await until(tab, {outbox: true}, `((l) => (s) => s.outbox.last >= l + 1)(${s.outbox.last})`, 'another event');
+      assert.deepStrictEqual(sent, [], 'sent to another collector');
+      // Back on the collector's own page: the no covers it too.
+      await go('?scene=1&autoplay=1');
+      s = await until(tab, {outbox: true}, (s) => s.outbox && s.outbox.last >= 1, 'the game');
+      s = await until(tab, {outbox: true}, `((l) => (s) => s.outbox.last >= l + 2)(${s.outbox.last})`, 'two more events');
+      assert.deepStrictEqual(sent, [], 'sent after a no');
+      assert.strictEqual(stored(db, install).length, before);
+      await tab.close();
+    });
   } catch (e) {
     results.push(['FAIL', String(e.stack || e)]);
   } finally {
@@ -157,5 +183,5 @@ async function eventually(test, what) {
     fs.rmSync(tmp, {recursive: true, force: true});
   }
   for (const [result, name] of results) console.log(`${result} ${name}`);
-  process.exitCode = results.length === 3 && results.every((r) => r[0] === 'ok  ') ? 0 : 1;
+  process.exitCode = results.length === 4 && results.every((r) => r[0] === 'ok  ') ? 0 : 1;
 })().catch((e) => { console.error(e); process.exitCode = 1; });

@@ -69,30 +69,47 @@ bool EventUploader::IsCollectorUrl(std::string_view url) {
     });
 }
 
-std::string EventUploader::Collector() const {
-    std::string url = runUrl_.empty() ? StoredSettings::GetString(kUrlKey) : runUrl_;
+std::string EventUploader::BaseUrl(std::string url) {
     if (!IsCollectorUrl(url)) return "";
     while (!url.empty() && url.back() == '/') url.pop_back();
     return url;
 }
 
-bool EventUploader::AsksConsent() const {
-    const int answer = StoredSettings::GetInt(kConsentKey);
-    return sink_.OutboxReady() && !Collector().empty() && answer != kConsentYes && answer != kConsentNo;
+std::string EventUploader::Collector() const {
+    return BaseUrl(runUrl_.empty() ? StoredSettings::GetString(kUrlKey) : runUrl_);
 }
 
-void EventUploader::StoreConsent(bool yes) { StoredSettings::SetInt(kConsentKey, yes ? kConsentYes : kConsentNo); }
+int EventUploader::ConsentFor(std::string_view collector) {
+    const int answer = StoredSettings::GetInt(kConsentKey);
+    if (answer == kConsentNo) return kConsentNo;
+    if (answer == kConsentYes && !collector.empty() && StoredSettings::GetString(kConsentUrlKey) == collector)
+        return kConsentYes;
+    return 0;
+}
+
+bool EventUploader::AsksConsent() const {
+    const std::string url = Collector();
+    return sink_.OutboxReady() && !url.empty() && ConsentFor(url) == 0;
+}
+
+void EventUploader::StoreConsent(bool yes, std::string_view collector) {
+    StoredSettings::SetInt(kConsentKey, yes ? kConsentYes : kConsentNo);
+    StoredSettings::SetString(kConsentUrlKey, yes ? collector : std::string_view());
+}
 
 // Consent and the address, checked every frame (a settings screen may change either).
 bool EventUploader::Ready(std::string& url) {
     if (!sink_.OutboxReady()) return false;
-    const bool yes = StoredSettings::GetInt(kConsentKey) == kConsentYes;
-    if (yes != sink_.Sharing()) sink_.SetSharing(yes);
-    if (!yes) return false;
     url = Collector();
-    if (url.empty()) {
+    const bool yes = ConsentFor(url) == kConsentYes;
+    // The mark jumps when sharing starts or stops for the collector in use. A run that knows no
+    // collector (offline) changes nothing: rows recorded under a standing yes still go to its
+    // address later, and never to another one.
+    if (!url.empty() && yes != sink_.Sharing()) sink_.SetSharing(yes);
+    if (!yes) {
+        // A yes and an address that is none: said once, as nothing will go.
         const std::string& given = runUrl_.empty() ? StoredSettings::GetString(kUrlKey) : runUrl_;
-        if (!given.empty() && !badUrlLogged_) {
+        if (url.empty() && !given.empty() && StoredSettings::GetInt(kConsentKey) == kConsentYes && !badUrlLogged_) {
             badUrlLogged_ = true;
             Log::Warn("analytics: " + FirstLine(given) + " is not an http(s) address; no events are sent");
         }

@@ -11,9 +11,11 @@
 // - Any other answer: a fault of ours the collector will not take back. Logged once, the rows
 //   are kept and not sent again this run.
 //
-// The player decides: nothing goes unless app.analyticsConsent is 1 (yes), and rows recorded
-// while the answer was anything else are never sent. Without a collector address nothing is
-// asked.
+// The player decides: nothing goes unless app.analyticsConsent is 1 (yes) for this very
+// collector (app.analyticsConsentUrl, the address the yes was given for), and rows recorded
+// while the answer was anything else are never sent. A yes for another address counts as not
+// asked (a link or a setting that names a new collector must not carry the yes along); a no is a
+// no for every address. Without a collector address nothing is asked.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ public:
     static constexpr std::string_view kInstallKey = "app.installId";
     static constexpr std::string_view kConsentKey = "app.analyticsConsent";  // 0 not asked, 1 yes, 2 no
     static constexpr std::string_view kUrlKey = "app.analyticsUrl";
+    static constexpr std::string_view kConsentUrlKey = "app.analyticsConsentUrl";  // the yes's collector
     static constexpr int kConsentYes = 1, kConsentNo = 2;
     static constexpr std::size_t kBatch = 100;
 
@@ -57,9 +60,16 @@ public:
     // http:// or https://, a host, no spaces or control bytes.
     static bool IsCollectorUrl(std::string_view url);
 
-    // A collector is known and the player has not answered yet: the game asks.
+    // The base URL as the uploader compares and uses it (trailing slashes off), "" if not one.
+    static std::string BaseUrl(std::string url);
+
+    // The stored answer as it stands for `collector` (a BaseUrl): yes only when it was given for
+    // that address, no for every address, else 0 (not asked).
+    static int ConsentFor(std::string_view collector);
+    // A collector is known and the player has not answered for it: the game asks.
     bool AsksConsent() const;
-    static void StoreConsent(bool yes);
+    // The player's answer, a yes for `collector` (a BaseUrl; "" covers no collector).
+    static void StoreConsent(bool yes, std::string_view collector);
 
     // One frame's work.
     void Step();

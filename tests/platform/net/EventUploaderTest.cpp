@@ -23,6 +23,8 @@ Seq Range(long long from, long long to) {
     return s;
 }
 
+constexpr const char* kCollector = "http://127.0.0.1:8787";
+
 // A game's store and uploader on a test clock, the jitter fixed at its middle.
 struct Outbox : ::testing::Test {
     Engine engine;  // its in-memory settings stand in for the game's
@@ -35,6 +37,7 @@ struct Outbox : ::testing::Test {
 
     void SetUp() override {
         StoredSettings::SetInt(EventUploader::kConsentKey, 0);
+        StoredSettings::SetString(EventUploader::kConsentUrlKey, "");
         StoredSettings::SetString(EventUploader::kUrlKey, "");
         StoredSettings::SetString(EventUploader::kInstallKey, "");
         Log::Clear();
@@ -57,7 +60,11 @@ struct Outbox : ::testing::Test {
         for (int i = 0; i < n; ++i) sink.Record(i % 2 ? ProgressionStatus::Complete : ProgressionStatus::Start,
                                                 std::to_string(level + i / 2));
     }
-    static void Consent(int answer) { StoredSettings::SetInt(EventUploader::kConsentKey, answer); }
+    // The stored answer; a yes is for the fixture's collector.
+    static void Consent(int answer) {
+        StoredSettings::SetInt(EventUploader::kConsentKey, answer);
+        StoredSettings::SetString(EventUploader::kConsentUrlKey, answer == EventUploader::kConsentYes ? kCollector : "");
+    }
     // The player says yes, and a frame passes: rows recorded from then on are shared.
     void Agree() {
         Consent(EventUploader::kConsentYes);
@@ -210,27 +217,95 @@ TEST_F(Outbox, NothingLeavesWithoutAYesAndRowsRecordedWithoutOneNeverDo) {
     EXPECT_EQ(Mark(), 7);
 }
 
-TEST_F(Outbox, TheGameAsksOnlyWithACollectorAndNoAnswer) {
+TEST_F(Outbox, TheGameAsksOnlyWithACollectorAndNoAnswerForIt) {
+    const std::string a = "http://127.0.0.1:8787", b = "https://stats.example.org";
     struct Case {
         std::string run, stored;
         int answer;
+        std::string yesFor;  // the stored app.analyticsConsentUrl
         bool asks;
     } cases[] = {
-        {"http://127.0.0.1:8787", "", 0, true},   {"", "https://stats.example.org/", 0, true},
-        {"", "", 0, false},                        {"http://127.0.0.1:8787", "", EventUploader::kConsentNo, false},
-        {"", "ftp://stats.example.org", 0, false}, {"http://127.0.0.1:8787", "", EventUploader::kConsentYes, false},
-        {"http://", "", 0, false},                 {"http://a b", "", 0, false},
+        {a, "", 0, "", true},
+        {"", b + "/", 0, "", true},
+        {"", "", 0, "", false},
+        {a, "", EventUploader::kConsentNo, "", false},
+        {b, "", EventUploader::kConsentNo, a, false},  // a no is a no for every address
+        {"", "ftp://stats.example.org", 0, "", false},
+        {a + "/", "", EventUploader::kConsentYes, a, false},
+        {b, "", EventUploader::kConsentYes, a, true},   // a yes for another collector
+        {"", b, EventUploader::kConsentYes, a, true},   // a stored address changed since
+        {a, "", EventUploader::kConsentYes, "", true},  // a yes of an earlier build, for no address
+        {"http://", "", 0, "", false},
+        {"http://a b", "", 0, "", false},
     };
     for (const Case& c : cases) {
         up->SetCollector(c.run);
         StoredSettings::SetString(EventUploader::kUrlKey, c.stored);
-        Consent(c.answer);
-        EXPECT_EQ(up->AsksConsent(), c.asks) << "'" << c.run << "' '" << c.stored << "' " << c.answer;
+        StoredSettings::SetInt(EventUploader::kConsentKey, c.answer);
+        StoredSettings::SetString(EventUploader::kConsentUrlKey, c.yesFor);
+        EXPECT_EQ(up->AsksConsent(), c.asks) << "'" << c.run << "' '" << c.stored << "' " << c.answer << " " << c.yesFor;
     }
-    EventUploader::StoreConsent(false);
-    EXPECT_EQ(StoredSettings::GetInt(EventUploader::kConsentKey), EventUploader::kConsentNo);
-    EventUploader::StoreConsent(true);
+    EventUploader::StoreConsent(true, b);
     EXPECT_EQ(StoredSettings::GetInt(EventUploader::kConsentKey), EventUploader::kConsentYes);
+    EXPECT_EQ(StoredSettings::GetString(EventUploader::kConsentUrlKey), b);
+    EventUploader::StoreConsent(false, b);
+    EXPECT_EQ(StoredSettings::GetInt(EventUploader::kConsentKey), EventUploader::kConsentNo);
+    EXPECT_EQ(EventUploader::ConsentFor(b), EventUploader::kConsentNo);
+}
+
+// A crafted link (or a changed setting) names another collector: the yes stays with the address
+// it was given for, nothing goes to the new one until the player says yes to it, and rows
+// recorded meanwhile go nowhere.
+TEST_F(Outbox, AYesCoversOnlyTheCollectorItWasGivenFor) {
+    const std::string other = "http://stats.example.org";
+    Agree();
+    Record(2);
+    up->Step();
+    ASSERT_EQ(http->requests.size(), 1u);
+    EXPECT_EQ(http->requests[0].url, std::string(kCollector) + "/v1/events");
+    http->Answer(200);
+    up->Step();
+    now += 10;  // past the spacing after a batch
+
+    Record(2, 2);
+    up->SetCollector(other);
+    up->Step();
+    up->Drain(1);
+    up->PageLeaving();
+    EXPECT_EQ(http->requests.size(), 1u);
+    EXPECT_TRUE(http->beacons.empty());
+    EXPECT_TRUE(up->AsksConsent());
+
+    EventUploader::StoreConsent(true, other);  // the player says yes to this one too
+    up->Step();
+    Record(1, 3);
+    up->Step();
+    ASSERT_EQ(http->requests.size(), 2u);
+    EXPECT_EQ(http->requests[1].url, other + "/v1/events");
+    EXPECT_EQ(Seqs(http->requests[1].body), (Seq{5})) << "only what was recorded after that yes";
+    http->Answer(200);
+    up->Step();
+    now += 10;  // past the spacing after a batch
+
+    up->SetCollector(kCollector);  // back: that yes went with the other address
+    Record(1, 4);
+    up->Step();
+    EXPECT_EQ(http->requests.size(), 2u);
+    EXPECT_TRUE(up->AsksConsent());
+}
+
+// Offline (no collector this run) the standing yes is kept, with the rows recorded under it, for
+// the address it was given for.
+TEST_F(Outbox, ARunWithoutACollectorKeepsTheRowsForTheOneTheYesWasFor) {
+    Agree();
+    up->SetCollector("");
+    Record(2);
+    up->Step();
+    EXPECT_TRUE(http->requests.empty());
+    up->SetCollector(kCollector);
+    up->Step();
+    ASSERT_EQ(http->requests.size(), 1u);
+    EXPECT_EQ(Seqs(http->requests[0].body), (Seq{1, 2}));
 }
 
 TEST_F(Outbox, AGameKilledBeforeTheReplySendsTheSameRowsAgainAndRowsTheCollectorCannotTakeAreSkipped) {

@@ -95,6 +95,19 @@ std::string FormatDay(std::int64_t z) {
     return buf;
 }
 
+std::string FormatUtc(std::int64_t ms) {
+    constexpr std::int64_t kDayMs = 86400000;
+    std::int64_t day = ms / kDayMs, in = ms % kDayMs;
+    if (in < 0) {
+        in += kDayMs;
+        --day;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%sT%02d:%02d:%02d.%03dZ", FormatDay(day).c_str(), static_cast<int>(in / 3600000),
+                  static_cast<int>(in / 60000 % 60), static_cast<int>(in / 1000 % 60), static_cast<int>(in % 1000));
+    return buf;
+}
+
 std::optional<std::int64_t> ParseUtc(std::string_view s) {
     if (s.size() != 24 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != '.' ||
         s[23] != 'Z')
@@ -171,8 +184,11 @@ std::optional<std::string> ParseBatch(std::string_view body, std::int64_t nowUni
         std::optional<std::int64_t> when;
         if (utc.is_string()) when = ParseUtc(utc.get_ref<const std::string&>());
         if (!when) return "utc must be YYYY-MM-DDTHH:MM:SS.mmmZ";
-        if (*when > nowUnixMs + kMaxAheadMs) return "utc is more than a day ahead of the server";
         ev.utc = utc.get<std::string>();
+        if (*when > nowUnixMs + kMaxAheadMs) {
+            ev.deviceUtc = std::move(ev.utc);
+            ev.utc = FormatUtc(nowUnixMs);
+        }
         const json& status = e["status"];
         if (status == "start") {
             ev.status = EventStatus::Start;

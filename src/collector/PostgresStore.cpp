@@ -30,6 +30,8 @@ constexpr const char* kSchema[] = {
     " platform text NOT NULL,"
     " received timestamptz NOT NULL DEFAULT now(),"
     " PRIMARY KEY (install, seq))",
+    // The device's time when its clock ran over a day ahead (utc is then ours at receipt).
+    "ALTER TABLE events ADD COLUMN IF NOT EXISTS device_utc timestamptz",
     "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
     // Each install's best re-played result of each day.
     "CREATE TABLE IF NOT EXISTS daily("
@@ -73,7 +75,8 @@ public:
                 ArrayOf(batch, [](const Event& e) { return e.utc; }),
                 ArrayOf(batch, [](const Event& e) { return std::string(StatusName(e.status)); }),
                 ArrayOf(batch, [](const Event& e) { return std::to_string(e.level); }),
-                batch.build, batch.platform);
+                batch.build, batch.platform,
+                ArrayOf(batch, [](const Event& e) { return e.deviceUtc.empty() ? std::string("NULL") : e.deviceUtc; }));
             w.commit();
             AppendResult result;
             result.stored = static_cast<int>(r.affected_rows());
@@ -182,9 +185,9 @@ private:
             schemaReady_ = true;
         }
         c->prepare("append",
-                   "INSERT INTO events(install, seq, utc, status, level, build, platform) "
-                   "SELECT $1, s, u::timestamptz, st, l, $6, $7 "
-                   "FROM unnest($2::bigint[], $3::text[], $4::text[], $5::int[]) AS t(s, u, st, l) "
+                   "INSERT INTO events(install, seq, utc, status, level, build, platform, device_utc) "
+                   "SELECT $1, s, u::timestamptz, st, l, $6, $7, d::timestamptz "
+                   "FROM unnest($2::bigint[], $3::text[], $4::text[], $5::int[], $8::text[]) AS t(s, u, st, l, d) "
                    "ON CONFLICT DO NOTHING");
         c->prepare("count",
                    "SELECT level, COUNT(DISTINCT install),"

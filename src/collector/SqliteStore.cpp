@@ -27,6 +27,7 @@ constexpr const char* kSchema[] = {
     " level INTEGER NOT NULL,"
     " build TEXT NOT NULL,"
     " platform TEXT NOT NULL,"
+    " device_utc TEXT,"  // the device's time when its clock ran over a day ahead (utc: ours at receipt)
     " PRIMARY KEY(install, seq)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS events_by_time ON events(utc)",
     // Each install's best re-played result of each day.
@@ -71,9 +72,17 @@ public:
         // FULL: a commit answered 200 survives a power cut, not only a killed process.
         Exec(writer_, "PRAGMA synchronous=FULL");
         for (const char* sql : kSchema) Exec(writer_, sql);
+        // A store made by an earlier collector gets the column.
+        bool hasDeviceUtc = false;
+        {
+            Statement column;
+            Prepare(writer_, column, "SELECT 1 FROM pragma_table_info('events') WHERE name = 'device_utc'");
+            hasDeviceUtc = sqlite3_step(column.get()) == SQLITE_ROW;
+        }
+        if (!hasDeviceUtc) Exec(writer_, "ALTER TABLE events ADD COLUMN device_utc TEXT");
         Prepare(writer_, insert_,
-                "INSERT INTO events(install, seq, utc, status, level, build, platform) "
-                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT DO NOTHING");
+                "INSERT INTO events(install, seq, utc, status, level, build, platform, device_utc) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT DO NOTHING");
         Prepare(writer_, begin_, "BEGIN IMMEDIATE");
         Prepare(writer_, commit_, "COMMIT");
         Prepare(writer_, rollback_, "ROLLBACK");
@@ -278,6 +287,8 @@ private:
                     sqlite3_bind_int(st, 5, e.level);
                     sqlite3_bind_text(st, 6, batch.build.data(), static_cast<int>(batch.build.size()), SQLITE_STATIC);
                     sqlite3_bind_text(st, 7, batch.platform.data(), static_cast<int>(batch.platform.size()), SQLITE_STATIC);
+                    if (e.deviceUtc.empty()) sqlite3_bind_null(st, 8);
+                    else sqlite3_bind_text(st, 8, e.deviceUtc.data(), static_cast<int>(e.deviceUtc.size()), SQLITE_STATIC);
                     Step(insert_, writer_);
                     if (sqlite3_changes(writer_.db_) > 0) {
                         ++p->result.stored;

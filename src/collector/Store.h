@@ -18,6 +18,9 @@ struct Event {
     std::string utc;  // YYYY-MM-DDTHH:MM:SS.mmmZ, checked
     EventStatus status = EventStatus::Start;
     int level = 0;
+    // Empty, or the device's own utc when its clock ran more than a day ahead of ours: `utc` is
+    // then our time of receipt (the day the funnel counts it on), and this what the device said.
+    std::string deviceUtc;
 };
 
 // One request's events, every field already checked.

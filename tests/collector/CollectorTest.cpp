@@ -31,7 +31,7 @@ Batch MakeBatch(const std::string& install, const std::vector<TestEvent>& events
         EventStatus s = e.status == "complete" ? EventStatus::Complete
                         : e.status == "fail"   ? EventStatus::Fail
                                                : EventStatus::Start;
-        b.events.push_back({e.seq, e.utc, s, e.level});
+        b.events.push_back({e.seq, e.utc, s, e.level, ""});
     }
     return b;
 }

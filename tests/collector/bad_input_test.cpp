@@ -1,6 +1,7 @@
 // Strangers' input: each request of the table gets its answer, and nothing of it is stored.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "CollectorTest.h"
 
@@ -74,7 +75,6 @@ std::vector<BadCase> Cases() {
         {"utc not a time", WithEvent("utc", "yesterday").dump(), 400},
         {"utc a day that is not", WithEvent("utc", "2027-02-29T12:00:00.000Z").dump(), 400},
         {"utc without milliseconds", WithEvent("utc", "2027-01-04T12:00:00Z").dump(), 400},
-        {"utc two days ahead", WithEvent("utc", "2027-01-06T12:00:01.000Z").dump(), 400},
         {"SQL in install", WithTop("install", sql).dump(), 400},
         {"SQL in build", WithTop("build", sql).dump(), 400},
         {"SQL in platform", WithTop("platform", sql).dump(), 400},
@@ -113,6 +113,39 @@ TEST(CollectorBadInput, EachGetsItsAnswerAndNothingIsStored) {
         EXPECT_EQ(json::parse(res->body), (json{{"stored", expectStored}, {"duplicates", 2 - expectStored}}));
     }
     EXPECT_EQ(StoredEvents(*store), 2);
+}
+
+// A device whose clock runs fast cannot mend it: its events are taken, not refused for ever.
+// Up to a day ahead they keep their time; past that they are stored at the time they came, the
+// device's own time beside it.
+TEST(CollectorBadInput, AClockMoreThanADayAheadIsNoFaultOfTheBatch) {
+    TempDir dir;
+    auto store = OpenBackend("sqlite", dir);
+    ServiceConfig config;
+    config.unixMs = [] { return kNow; };
+    LocalCollector collector(*store, config);
+    auto client = collector.Client();
+    json b = BatchJson(kInstall, {{1, "start", 2, "2027-01-05T12:00:00.000Z"},
+                                  {2, "complete", 2, "2027-01-05T12:00:00.001Z"},
+                                  {3, "start", 3, "2031-06-30T23:59:59.999Z"}});
+    auto res = client.Post("/v1/events", b.dump(), "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    EXPECT_EQ(json::parse(res->body), (json{{"stored", 3}, {"duplicates", 0}}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "collector.sqlite").c_str(), &db), SQLITE_OK);
+    std::vector<std::string> rows;
+    sqlite3_exec(
+        db, "SELECT seq || ' ' || utc || ' ' || ifnull(device_utc, '-') FROM events ORDER BY seq",
+        [](void* o, int, char** v, char**) {
+            static_cast<std::vector<std::string>*>(o)->push_back(v[0]);
+            return 0;
+        },
+        &rows, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 2027-01-05T12:00:00.000Z -",
+                                              "2 2027-01-04T12:00:00.000Z 2027-01-05T12:00:00.001Z",
+                                              "3 2027-01-04T12:00:00.000Z 2031-06-30T23:59:59.999Z"}));
 }
 
 TEST(CollectorBadInput, ChunkedBodyPastTheLimitIs413) {

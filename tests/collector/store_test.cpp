@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <pqxx/pqxx>
+#include <sqlite3.h>
 #include <thread>
 
 #include "CollectorTest.h"
@@ -152,6 +153,48 @@ TEST(PostgresPool, ConnectionsCutByTheServerAreMadeAgain) {
     EXPECT_EQ(store->Append(MakeBatch(InstallId(9), {{1, "complete", 2}})).stored, 1);
     EXPECT_EQ(StoredEvents(*store), 5);
     EXPECT_TRUE(store->Ping());
+}
+
+// SQL straight on the backend's database, past the store: the rows' text, "NULL" for none.
+std::vector<std::string> Sql(const std::string& backend, const TempDir& dir, const std::string& sql) {
+    std::vector<std::string> out;
+    if (backend == "postgres") {
+        pqxx::connection c(PostgresUrl());
+        pqxx::nontransaction w(c);
+        for (const auto& row : w.exec(sql)) out.push_back(row[0].is_null() ? "NULL" : row[0].c_str());
+        return out;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path() / "collector.sqlite").c_str(), &db);
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* o, int, char** v, char**) {
+            static_cast<std::vector<std::string>*>(o)->push_back(v[0] ? v[0] : "NULL");
+            return 0;
+        },
+        &out, nullptr);
+    sqlite3_close(db);
+    return out;
+}
+
+// A store made by an earlier collector (no device_utc) takes events of a clock that ran ahead:
+// stored at the receipt time it is given, the device's own time beside it.
+TEST_P(StoreTest, AStoreOfAnEarlierCollectorKeepsTheDeviceTimeOfAClockAhead) {
+    store_.reset();
+    const bool pg = GetParam() == "postgres";
+    Sql(GetParam(), dir_, "DROP TABLE IF EXISTS events");
+    Sql(GetParam(), dir_, std::string("CREATE TABLE events(install TEXT NOT NULL, seq BIGINT NOT NULL, utc ") +
+                              (pg ? "timestamptz" : "TEXT") +
+                              " NOT NULL, status TEXT NOT NULL, level INTEGER NOT NULL, build TEXT NOT NULL, "
+                              "platform TEXT NOT NULL, PRIMARY KEY(install, seq))");
+    store_ = OpenStore(BackendUrl(GetParam(), dir_), 2);
+    Batch batch = MakeBatch(InstallId(1), {{1, "start", 2}, {2, "complete", 2}});
+    batch.events[1].deviceUtc = "2027-03-01T08:00:00.000Z";
+    EXPECT_EQ(store_->Append(batch).stored, 2);
+    const std::string time = pg ? "to_char(device_utc AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')" : "device_utc";
+    EXPECT_EQ(Sql(GetParam(), dir_, "SELECT " + time + " FROM events ORDER BY seq"),
+              (std::vector<std::string>{"NULL", "2027-03-01T08:00:00.000Z"}));
+    EXPECT_EQ(Counts({"2027-01-04", "2027-01-05"})[2][5], 1) << "counted on the day it came";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, ::testing::Values("sqlite"));

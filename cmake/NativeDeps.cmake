@@ -19,8 +19,10 @@ target_include_directories(gatecrash_deps SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR}
 # is first opened or recorded (platform/video/AvLibs.h), so a run without one never loads them.
 target_include_directories(gatecrash_deps SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
 target_compile_options(gatecrash_deps INTERFACE ${FFMPEG_CFLAGS_OTHER})
+# libcurl likewise: opened at the first request (platform/net/CurlLib.h).
+target_include_directories(gatecrash_deps SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
 target_link_libraries(gatecrash_deps INTERFACE
-  nlohmann_json::nlohmann_json SQLite::SQLite3 PkgConfig::BT PkgConfig::STB PkgConfig::CURL
+  nlohmann_json::nlohmann_json SQLite::SQLite3 PkgConfig::BT PkgConfig::STB
   SDL2::SDL2 OpenGL::OpenGL OpenGL::EGL Threads::Threads ${CMAKE_DL_LIBS})
 add_library(gatecrash_cli INTERFACE)
 target_link_libraries(gatecrash_cli INTERFACE CLI11::CLI11)

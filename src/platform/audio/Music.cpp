@@ -19,6 +19,19 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
+// A note's sound: its instrument at its key, length and velocity.
+SoundParams NoteSound(const Score& score, const Score::Note& n, double beatSeconds) {
+    SoundParams p = score.instruments[static_cast<size_t>(n.instrument)];
+    if (n.key > 0) {
+        const float ratio = 440.f * std::exp2((n.key - 69) / 12.f) / p.frequency;
+        p.frequency *= ratio;
+        if (p.frequencyEnd > 0) p.frequencyEnd *= ratio;
+    }
+    p.duration = std::max(0.01f, static_cast<float>(n.length * beatSeconds));
+    p.volume *= n.velocity;
+    return p;
+}
+
 }  // namespace
 
 bool ParseScore(const std::string& text, Score& out, std::string* error) {
@@ -69,6 +82,19 @@ bool LoadScore(const std::string& path, Score& out, std::string* error) {
     return ParseScore(text, out, error);
 }
 
+int ScoreRender::Slices(const Score& score, int sampleRate, int samples) {
+    if (std::lround(score.beats * 60.0 / score.bpm * sampleRate) <= 0) return 0;
+    const double beatSeconds = 60.0 / score.bpm;
+    int slices = 0;
+    size_t next = 0;
+    do {
+        ++slices;
+        for (int made = 0; next < score.notes.size() && made < samples;)
+            made += SynthLength(NoteSound(score, score.notes[next++], beatSeconds), sampleRate);
+    } while (next < score.notes.size());
+    return slices;
+}
+
 ScoreRender::ScoreRender(Score score, int sampleRate) : score_(std::move(score)), rate_(sampleRate) {
     const double seconds = score_.beats * 60.0 / score_.bpm;
     out_.assign(static_cast<size_t>(std::lround(seconds * rate_)), 0.f);
@@ -80,15 +106,7 @@ void ScoreRender::Run(int samples) {
     int made = 0;
     while (!Done() && made < samples && total > 0) {
         const Score::Note& n = score_.notes[next_++];
-        SoundParams p = score_.instruments[static_cast<size_t>(n.instrument)];
-        if (n.key > 0) {
-            const float ratio = 440.f * std::exp2((n.key - 69) / 12.f) / p.frequency;
-            p.frequency *= ratio;
-            if (p.frequencyEnd > 0) p.frequencyEnd *= ratio;
-        }
-        p.duration = std::max(0.01f, static_cast<float>(n.length * beatSeconds));
-        p.volume *= n.velocity;
-        const std::vector<float> note = Synthesize(p, rate_);
+        const std::vector<float> note = Synthesize(NoteSound(score_, n, beatSeconds), rate_);
         size_t at = static_cast<size_t>(std::lround(n.beat * beatSeconds * rate_)) % total;
         for (float v : note) {
             out_[at] += v;
@@ -134,11 +152,18 @@ AudioClip MusicPlayer::ClipOf(const std::string& name, bool audible) {
             clips_[name] = nullptr;
             return nullptr;
         }
+        slicesLeft_ = ScoreRender::Slices(score, AudioDevice::kSampleRate, kRenderSamplesPerFrame);
+        if (slicesLeft_ <= 0) {
+            Log::Error("music " + name + ": the loop is too short to hold a sample");
+            clips_[name] = nullptr;
+            return nullptr;
+        }
         rendering_ = name;
-        render_ = std::make_unique<ScoreRender>(std::move(score), AudioDevice::kSampleRate);
+        render_ = std::make_unique<ScoreAhead>(std::move(score), AudioDevice::kSampleRate);
     }
-    render_->Run(kRenderSamplesPerFrame);
-    if (!render_->Done()) return nullptr;
+    // It comes in on the same frame wherever it is made, so a recording sounds the same.
+    render_->Step(kRenderSamplesPerFrame);
+    if (--slicesLeft_ > 0) return nullptr;
     AudioClip clip = std::make_shared<const std::vector<float>>(render_->Take());
     render_.reset();
     rendering_.clear();

@@ -2,7 +2,8 @@
 // Music: looping scores (assets/music/<name>.json) rendered by the synth, one track at a time,
 // cross-faded when the track changes, ducked under a louder moment, paused with the game. It
 // plays on the mixer's music bus, whose gain is the player's music switch. A score is only
-// rendered (a slice a frame) when something listens: a sound device or a recording.
+// rendered when something listens (a sound device or a recording), and it starts playing on
+// the frame its last slice would be made at a slice a frame, wherever it was made.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,12 +40,32 @@ public:
     // Renders notes until about `samples` have been made.
     void Run(int samples);
     std::vector<float> Take() { return std::move(out_); }
+    // How many Run(samples) calls make the whole loop (at least one); 0 for a loop too short
+    // to hold a sample.
+    static int Slices(const Score& score, int sampleRate, int samples);
 
 private:
     Score score_;
     int rate_;
     size_t next_ = 0;
     std::vector<float> out_;
+};
+
+// A score rendered where it holds up no frame: on a worker thread on the desktop
+// (ScoreAheadDesktop.cpp); in the browser, which runs on one thread, a slice a frame
+// (ScoreAheadWeb.cpp). The samples are the same either way.
+class ScoreAhead {
+public:
+    ScoreAhead(Score score, int sampleRate);
+    ~ScoreAhead();
+    // Once a frame: a slice of `samples` where there is no worker.
+    void Step(int samples);
+    // The whole loop, waiting for what is left of it.
+    std::vector<float> Take();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 class MusicPlayer {
@@ -89,7 +110,8 @@ private:
     std::vector<Voice> voices_;
     std::unordered_map<std::string, AudioClip> clips_;
     std::string rendering_;
-    std::unique_ptr<ScoreRender> render_;
+    std::unique_ptr<ScoreAhead> render_;
+    int slicesLeft_ = 0;
 };
 
 }  // namespace gc

@@ -68,9 +68,14 @@ std::vector<float> Synthesize(const SoundParams& p, int sampleRate) {
     return stream.Take();
 }
 
+int SynthLength(const SoundParams& p, int sampleRate) {
+    if (sampleRate <= 0 || !(p.duration > 0)) return 0;
+    return static_cast<int>(std::lround(static_cast<double>(p.duration) * sampleRate));
+}
+
 SynthStream::SynthStream(const SoundParams& p, int sampleRate) : p_(p), rate_(sampleRate) {
     if (sampleRate <= 0 || !(p.duration > 0)) return;
-    count_ = static_cast<int>(std::lround(static_cast<double>(p.duration) * sampleRate));
+    count_ = SynthLength(p, sampleRate);
     out_.resize(static_cast<size_t>(count_));
     wave_ = static_cast<int>(WaveFromName(p.waveform));
     noiseMix_ = std::clamp(p.noise, 0.f, 1.f);

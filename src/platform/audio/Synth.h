@@ -12,6 +12,8 @@ namespace gc {
 // Mono samples in -1..1, round(duration * sampleRate) of them. The first and last samples are
 // silent so a clip never starts or stops with a click.
 std::vector<float> Synthesize(const SoundParams& params, int sampleRate);
+// How many samples Synthesize makes.
+int SynthLength(const SoundParams& params, int sampleRate);
 
 // The same samples made a slice at a time (so a frame can make part of a clip): Run(n) adds up
 // to n more; Synthesize is one SynthStream run to its end.

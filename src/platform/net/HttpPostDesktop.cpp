@@ -1,5 +1,3 @@
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/net/CurlLib.h"
 #include "platform/net/HttpPost.h"
 
 namespace gc::net {
@@ -20,9 +19,10 @@ constexpr std::size_t kKeptBody = 512;  // enough for a one-line reason
 
 // libcurl on a worker thread of its own: the main thread hands over a request and picks up
 // the reply in a later frame. One easy handle, kept, so a connection to the collector is reused.
+// The library is opened by the worker at the first request (CurlLib.h).
 class CurlPost : public HttpPost {
 public:
-    CurlPost() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    CurlPost() = default;
     ~CurlPost() override {
         {
             std::lock_guard<std::mutex> lock(mu_);
@@ -31,7 +31,6 @@ public:
         abort_ = true;  // a transfer under way gives up at its next progress call
         wake_.notify_all();
         if (worker_.joinable()) worker_.join();
-        curl_global_cleanup();
     }
 
     void Start(const std::string& url, std::string body) override {
@@ -64,7 +63,10 @@ public:
 
 private:
     void Run() {
-        CURL* curl = curl_easy_init();
+        std::string why;
+        lib_ = LoadCurl(&why);
+        CURL* curl = lib_ ? lib_->curl_easy_init() : nullptr;
+        if (lib_ && !curl) why = "libcurl could not start";
         for (;;) {
             std::string url, body;
             {
@@ -75,14 +77,14 @@ private:
                 url = url_;
                 body = std::move(body_);
             }
-            HttpReply r = curl ? Perform(curl, url, body) : HttpReply{0, -1, "", "libcurl could not start"};
+            HttpReply r = curl ? Perform(curl, url, body) : HttpReply{0, -1, "", why};
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 reply_ = std::move(r);
             }
             done_.notify_all();
         }
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) lib_->curl_easy_cleanup(curl);
     }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* out) {
@@ -111,40 +113,41 @@ private:
     HttpReply Perform(CURL* curl, const std::string& url, const std::string& body) {
         HttpReply r;
         char error[CURL_ERROR_SIZE] = "";
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // another thread: no SIGALRM for timeouts
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.retryAfter);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-        const CURLcode rc = curl_easy_perform(curl);
+        curl_slist* headers = lib_->curl_slist_append(nullptr, "Content-Type: application/json");
+        lib_->curl_easy_reset(curl);
+        lib_->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib_->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib_->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // another thread: no SIGALRM for timeouts
+        lib_->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        lib_->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+        lib_->curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
+        lib_->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+        lib_->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+        lib_->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+        lib_->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.retryAfter);
+        lib_->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib_->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        lib_->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        lib_->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+        const CURLcode rc = lib_->curl_easy_perform(curl);
         if (rc == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            lib_->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
         } else {
             r.status = 0;
             r.retryAfter = -1;
-            r.error = *error ? error : curl_easy_strerror(rc);
+            r.error = *error ? error : lib_->curl_easy_strerror(rc);
         }
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-        curl_slist_free_all(headers);
+        lib_->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
+        lib_->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        lib_->curl_slist_free_all(headers);
         return r;
     }
 
+    const CurlLib* lib_ = nullptr;  // the worker's own
     mutable std::mutex mu_;
     std::condition_variable wake_, done_;
     std::thread worker_;

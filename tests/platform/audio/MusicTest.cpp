@@ -41,6 +41,26 @@ TEST(Score, RefusesWhatItCannotPlayAndWrapsATailRoundTheLoop) {
     EXPECT_GT(firstQuarter, lastQuarter) << "both notes at once";
 }
 
+// The game's own scores: made ahead (a worker on the desktop) they are the sliced render's
+// samples bit for bit, and the slices counted ahead are the frames the sliced render takes.
+TEST(Score, MadeAheadIsTheSlicedRenderAndTakesTheCountedSlices) {
+    for (const char* name : {"menu", "play"}) {
+        Score s;
+        std::string why;
+        ASSERT_TRUE(LoadScore(std::string(GATECRASH_ASSET_DIR) + "/music/" + name + ".json", s, &why)) << why;
+        ScoreRender sliced(s, 48000);
+        int calls = 0;
+        for (; !sliced.Done(); ++calls) sliced.Run(24000);
+        EXPECT_EQ(ScoreRender::Slices(s, 48000, 24000), calls) << name;
+        ScoreAhead ahead(s, 48000);
+        ahead.Step(24000);
+        EXPECT_TRUE(ahead.Take() == sliced.Take()) << name;
+    }
+    Score empty;
+    ASSERT_TRUE(ParseScore(R"({"bpm": 120, "beats": 2, "instruments": {}, "notes": []})", empty, nullptr));
+    EXPECT_EQ(ScoreRender::Slices(empty, 48000, 24000), 1) << "an empty loop is done at once";
+}
+
 TEST(MusicPlayer, CrossFadesDucksAndPausesOnTheMusicBus) {
     const auto dir = std::filesystem::temp_directory_path() / "gatecrash-music-test";
     std::filesystem::create_directories(dir);

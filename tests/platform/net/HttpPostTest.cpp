@@ -3,6 +3,8 @@
 // quitting while a request hangs.
 #include "platform/net/HttpPost.h"
 
+#include "platform/net/CurlLib.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -140,6 +142,16 @@ TEST(HttpPostDesktop, QuittingDoesNotWaitForARequestThatHangs) {
         EXPECT_TRUE(http->Busy());
     }  // gone with the request under way: the transfer is abandoned, not waited for (30 s)
     if (hung >= 0) close(hung);
+}
+
+// libcurl is opened at the first request; without it there is one line saying which.
+TEST(HttpPostDesktop, AMissingLibcurlIsOneLineNamingIt) {
+    const CurlLib missing = LoadCurlLib("libcurl.so.0-not-installed");
+    EXPECT_EQ(missing.curl_easy_perform, nullptr);
+    EXPECT_NE(missing.error.find("libcurl.so.0-not-installed"), std::string::npos) << missing.error;
+    EXPECT_EQ(missing.error.find('\n'), std::string::npos) << missing.error;
+    std::string error;
+    EXPECT_NE(LoadCurl(&error), nullptr) << error;
 }
 
 }  // namespace

@@ -95,9 +95,20 @@ int ScoreRender::Slices(const Score& score, int sampleRate, int samples) {
     return slices;
 }
 
-ScoreRender::ScoreRender(Score score, int sampleRate) : score_(std::move(score)), rate_(sampleRate) {
+ScoreRender::ScoreRender(Score score, int sampleRate, size_t keptSamples)
+    : score_(std::move(score)), rate_(sampleRate), keptLeft_(keptSamples) {
     const double seconds = score_.beats * 60.0 / score_.bpm;
     out_.assign(static_cast<size_t>(std::lround(seconds * rate_)), 0.f);
+    const size_t count = score_.notes.size();
+    again_.assign(count, count);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j) {
+            const Score::Note &a = score_.notes[i], &b = score_.notes[j];
+            if (a.instrument == b.instrument && a.key == b.key && a.length == b.length && a.velocity == b.velocity) {
+                again_[i] = j;
+                break;
+            }
+        }
 }
 
 void ScoreRender::Run(int samples) {
@@ -105,14 +116,26 @@ void ScoreRender::Run(int samples) {
     const size_t total = out_.size();
     int made = 0;
     while (!Done() && made < samples && total > 0) {
-        const Score::Note& n = score_.notes[next_++];
-        const std::vector<float> note = Synthesize(NoteSound(score_, n, beatSeconds), rate_);
+        const size_t i = next_++;
+        const Score::Note& n = score_.notes[i];
+        std::vector<float> note;
+        if (auto it = kept_.find(i); it != kept_.end()) {
+            note = std::move(it->second);
+            kept_.erase(it);
+            keptLeft_ += note.size();
+        } else {
+            note = Synthesize(NoteSound(score_, n, beatSeconds), rate_);
+        }
         size_t at = static_cast<size_t>(std::lround(n.beat * beatSeconds * rate_)) % total;
         for (float v : note) {
             out_[at] += v;
             if (++at == total) at = 0;
         }
         made += static_cast<int>(note.size());
+        if (again_[i] < score_.notes.size() && note.size() <= keptLeft_) {
+            keptLeft_ -= note.size();
+            kept_[again_[i]] = std::move(note);
+        }
     }
     if (Done())
         for (float& v : out_) v = std::clamp(v, -1.f, 1.f);

@@ -32,10 +32,14 @@ bool ParseScore(const std::string& text, Score& out, std::string* error);
 bool LoadScore(const std::string& path, Score& out, std::string* error);
 
 // A score's samples made a slice at a time: each note synthesised and added where it starts,
-// its tail wrapped round to the loop's start, so the loop has no seam.
+// its tail wrapped round to the loop's start, so the loop has no seam. A note played again
+// later (the same instrument, key, length and velocity) keeps its samples until then, up to
+// `keptSamples` in all: the same samples, synthesised once.
 class ScoreRender {
 public:
-    ScoreRender(Score score, int sampleRate);
+    static constexpr size_t kKeptSamples = 1 << 18;  // 1 MB of floats
+
+    ScoreRender(Score score, int sampleRate, size_t keptSamples = kKeptSamples);
     bool Done() const { return next_ >= score_.notes.size(); }
     // Renders notes until about `samples` have been made.
     void Run(int samples);
@@ -49,6 +53,9 @@ private:
     int rate_;
     size_t next_ = 0;
     std::vector<float> out_;
+    std::vector<size_t> again_;                              // each note's next repeat (or none)
+    std::unordered_map<size_t, std::vector<float>> kept_;  // by the note that will use them
+    size_t keptLeft_;
 };
 
 // A score rendered where it holds up no frame: on a worker thread on the desktop

@@ -41,14 +41,15 @@ TEST(Score, RefusesWhatItCannotPlayAndWrapsATailRoundTheLoop) {
     EXPECT_GT(firstQuarter, lastQuarter) << "both notes at once";
 }
 
-// The game's own scores: made ahead (a worker on the desktop) they are the sliced render's
-// samples bit for bit, and the slices counted ahead are the frames the sliced render takes.
+// The game's own scores: made ahead (a worker on the desktop), with repeated notes kept, they
+// are bit for bit the samples of a sliced render that synthesises every note, and the slices
+// counted ahead are the frames the sliced render takes.
 TEST(Score, MadeAheadIsTheSlicedRenderAndTakesTheCountedSlices) {
     for (const char* name : {"menu", "play"}) {
         Score s;
         std::string why;
         ASSERT_TRUE(LoadScore(std::string(GATECRASH_ASSET_DIR) + "/music/" + name + ".json", s, &why)) << why;
-        ScoreRender sliced(s, 48000);
+        ScoreRender sliced(s, 48000, 0);
         int calls = 0;
         for (; !sliced.Done(); ++calls) sliced.Run(24000);
         EXPECT_EQ(ScoreRender::Slices(s, 48000, 24000), calls) << name;

@@ -52,8 +52,9 @@
   if (query.get('autoplay') === '1') args.push('--autoplay');
   // The console shows the game's warnings and errors; ?verbose=1 shows every line it logs.
   if (query.get('verbose') === '1') args.push('--verbose');
-  // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set).
-  for (const v of query.getAll('set')) args.push('--set', v);
+  // Stored values as a previous run would have left them: ?set=Coin=int:25 (as --set). Never the
+  // analytics keys: only the player answers for sharing, and a link must not answer for them.
+  for (const v of query.getAll('set')) if (!/^app\.analytics/.test(v)) args.push('--set', v);
 
   // Level statistics go to the collector that serves this page (its files carry
   // X-Gatecrash-Collector), or to the one named by ?analytics=URL; the game asks the player

@@ -160,7 +160,9 @@ async function eventually(test, what) {
         await tab.goto(base + query, {waitUntil: 'load'});
         await tab.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       };
-      await go('?scene=1&autoplay=1&analytics=' + encodeURIComponent('http://127.0.0.1:9/'));
+      // The link also tries to store a yes for its own address: ?set= leaves the analytics keys alone.
+      const other = encodeURIComponent('http://127.0.0.1:9');
+      await go(`?scene=1&autoplay=1&analytics=${other}/&set=app.analyticsConsent=int:1&set=app.analyticsConsentUrl=string:${other}`);
       // The bot, shown the question, says no; then it plays on and its events are recorded.
       let s = await until(tab, {stored: ['app.analyticsConsent'], outbox: true},
         (s) => s.stored['app.analyticsConsent'] === 2 && s.outbox && s.outbox.last >= 1, 'the bot\'s no and an event');

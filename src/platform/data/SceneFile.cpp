@@ -14,13 +14,11 @@
 #include "platform/data/JsonValues.h"
 #include "platform/data/PlainJson.h"
 #include "platform/data/SceneBuilder.h"
+#include "platform/data/SceneFileRead.h"
 
 namespace gc {
 using nlohmann::json;
-
-namespace {
-constexpr size_t kMaxFileBytes = 64u << 20;
-constexpr int kMaxNesting = 64;
+namespace scenefile {
 
 // Every refusal leaves through here. It is one line even when the names and keys it quotes
 // hold line breaks.
@@ -30,6 +28,41 @@ bool SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
 }
+
+bool ReadFile(const std::string& path, std::string& text, std::string* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return SetError(error, path + ": cannot read: " + ec.message());
+    if (size > kMaxFileBytes) return SetError(error, path + ": file larger than 64 MiB");
+    // Plain stdio: a stream and a string stream per file cost more than reading the file.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!in) return SetError(error, path + ": cannot open");
+    text.clear();
+    text.resize(static_cast<size_t>(size) + 1);
+    size_t got = 0;
+    for (;;) {  // the file may have grown since its size was read
+        got += std::fread(text.data() + got, 1, text.size() - got, in.get());
+        if (got < text.size() || text.size() > kMaxFileBytes) break;
+        text.resize(text.size() * 2);
+    }
+    if (std::ferror(in.get())) return SetError(error, path + ": cannot read");
+    text.resize(got);
+    return true;
+}
+
+std::string FileLabel(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// An asset name is a file name under its folder, nothing more.
+bool ValidAssetName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.front() != '.';
+}
+
+}  // namespace scenefile
+
+using namespace scenefile;
+
+namespace {
 
 // The parser keeps nesting on the stack of the values it builds: refuse deep files up front.
 int NestingDepth(std::string_view text) {
@@ -68,35 +101,6 @@ bool Parse(std::string_view text, const std::string& label, json& out, std::stri
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string* error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) return SetError(error, path + ": cannot read: " + ec.message());
-    if (size > kMaxFileBytes) return SetError(error, path + ": file larger than 64 MiB");
-    // Plain stdio: a stream and a string stream per file cost more than reading the file.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!in) return SetError(error, path + ": cannot open");
-    text.clear();
-    text.resize(static_cast<size_t>(size) + 1);
-    size_t got = 0;
-    for (;;) {  // the file may have grown since its size was read
-        got += std::fread(text.data() + got, 1, text.size() - got, in.get());
-        if (got < text.size() || text.size() > kMaxFileBytes) break;
-        text.resize(text.size() * 2);
-    }
-    if (std::ferror(in.get())) return SetError(error, path + ": cannot read");
-    text.resize(got);
-    return true;
-}
-
-std::string FileLabel(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// An asset name is a file name under its folder, nothing more.
-bool ValidAssetName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name.front() != '.';
-}
-
 GameObject* LoadAsset(Engine& engine, const std::string& assetDir, const std::string& kind,
                       std::string_view name, std::string* error) {
     AssetCatalog& catalog = AssetCatalog::Of(engine);
@@ -125,501 +129,7 @@ GameObject* LoadAsset(Engine& engine, const std::string& assetDir, const std::st
     return root;
 }
 
-// ---------------------------------------------------------------- a scene made over frames
-
-bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The kind of asset a key names by a string ("resource" or "template"), or nullptr.
-const char* NamedAssetKind(std::string_view key) {
-    if (key == "resource") return "resource";
-    return key == "template" || key == "prefab" || key == "cubeTemplate" ? "template" : nullptr;
-}
-
-// One pass over a scene file's text that builds nothing: where its objects are and their
-// children (so big objects can be parsed child by child), and the asset names it spells out
-// (to cost them before they are read). Any "false" means "not plain enough to cut up": such
-// a file is parsed whole instead, which gives a refusal its usual words.
-class Outline {
-public:
-    struct Node {
-        size_t begin = 0, end = 0;
-        size_t childrenBegin = 0, childrenEnd = 0;  // the "children" array's text
-        int childrenKeys = 0;                       // how often "children" is a key (1 to cut)
-        std::vector<Node> kids;
-    };
-    std::vector<Node> roots;
-    std::vector<std::pair<std::string, std::string>> names;  // kind, name
-
-    explicit Outline(std::string_view text) : t_(text) {}
-
-    // {"objects": [{...}, ...]} and nothing else.
-    bool Read() {
-        std::string_view key;
-        if (t_.size() > kMaxFileBytes || !Eat('{') || !Peek('"') || !String(key) || key != "objects" || !Eat(':') ||
-            !Eat('['))
-            return false;
-        if (Peek(']')) {
-            ++i_;
-        } else {
-            for (;;) {
-                if (!Peek('{')) return false;
-                roots.emplace_back();
-                if (!Object(3, &roots.back())) return false;  // in {"objects": [...]}
-                if (Eat(',')) continue;
-                if (!Eat(']')) return false;
-                break;
-            }
-        }
-        if (!Eat('}')) return false;
-        Space();
-        return i_ == t_.size();
-    }
-
-private:
-    void Space() {
-        while (i_ < t_.size() && IsJsonSpace(t_[i_])) ++i_;
-    }
-    bool Eat(char c) {
-        Space();
-        if (i_ >= t_.size() || t_[i_] != c) return false;
-        ++i_;
-        return true;
-    }
-    bool Peek(char c) {
-        Space();
-        return i_ < t_.size() && t_[i_] == c;
-    }
-    // A string at i_; `raw` is its text between the quotes, empty-handed when it has escapes
-    // (a key spelt with them could be a second "children").
-    bool String(std::string_view& raw, bool* escaped = nullptr) {
-        const size_t from = ++i_;
-        bool esc = false;
-        for (; i_ < t_.size() && t_[i_] != '"'; ++i_) {
-            if (t_[i_] == '\\') {
-                esc = true;
-                ++i_;
-            } else if (t_[i_] == '\0') {
-                return false;
-            }
-        }
-        if (i_ >= t_.size()) return false;
-        raw = t_.substr(from, i_ - from);
-        ++i_;
-        if (escaped) *escaped = esc;
-        return !esc || escaped;
-    }
-    bool Value(int depth) {
-        Space();
-        if (i_ >= t_.size()) return false;
-        const char c = t_[i_];
-        if (c == '{') return Object(depth + 1, nullptr);
-        if (c == '[') {
-            if (depth + 1 > kMaxNesting) return false;
-            ++i_;
-            if (Peek(']')) return ++i_, true;
-            for (;;) {
-                if (!Value(depth + 1)) return false;
-                if (Eat(',')) continue;
-                return Eat(']');
-            }
-        }
-        std::string_view unused;
-        bool escaped;
-        if (c == '"') return String(unused, &escaped);
-        const size_t from = i_;
-        while (i_ < t_.size() && !IsJsonSpace(t_[i_]) && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ']' &&
-               t_[i_] != '\0')
-            ++i_;
-        return i_ > from;
-    }
-    // An object at i_; with `node`, one of the file's objects, whose children are outlined too.
-    bool Object(int depth, Node* node) {
-        if (depth > kMaxNesting) return false;
-        if (node) node->begin = i_;
-        ++i_;
-        if (!Peek('}')) {
-            for (;;) {
-                if (!Peek('"')) return false;
-                std::string_view key;
-                bool escaped = false;
-                if (!String(key, &escaped) || !Eat(':')) return false;
-                if (node && escaped) node->childrenKeys = 2;  // not plain: never cut
-                Space();
-                const char* kind = escaped ? nullptr : NamedAssetKind(key);
-                if (kind && i_ < t_.size() && t_[i_] == '"') {
-                    std::string_view name;
-                    bool nameEscaped = false;
-                    if (!String(name, &nameEscaped)) return false;
-                    if (!nameEscaped) names.emplace_back(kind, std::string(name));
-                } else if (node && key == "children" && i_ < t_.size() && t_[i_] == '[') {
-                    ++node->childrenKeys;
-                    node->childrenBegin = i_++;
-                    if (depth + 1 > kMaxNesting) return false;
-                    if (!Peek(']')) {
-                        for (;;) {
-                            if (Peek('{')) {
-                                node->kids.emplace_back();
-                                if (!Object(depth + 2, &node->kids.back())) return false;
-                            } else {
-                                node->childrenKeys = 2;  // not all objects: the builder refuses it whole
-                                if (!Value(depth + 1)) return false;
-                            }
-                            if (Eat(',')) continue;
-                            if (!Eat(']')) return false;
-                            break;
-                        }
-                    } else {
-                        ++i_;
-                    }
-                    node->childrenEnd = i_;
-                } else if (!Value(depth)) {
-                    return false;
-                }
-                if (Eat(',')) continue;
-                if (!Eat('}')) return false;
-                break;
-            }
-        } else {
-            ++i_;
-        }
-        if (node) node->end = i_;
-        return true;
-    }
-
-    std::string_view t_;
-    size_t i_ = 0;
-};
-
-// The assets a file names as `"prefab": "Name"` and the like, from its text alone.
-void FindNamedAssets(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
-    // The string at i, stepping over escapes; false when it has any (or no end).
-    auto quoted = [&](size_t& i, std::string_view& raw) {
-        bool escaped = false;
-        size_t end = i + 1;
-        for (; end < text.size() && text[end] != '"'; ++end)
-            if (text[end] == '\\') {
-                escaped = true;
-                ++end;
-            }
-        if (end >= text.size()) {
-            i = text.size();
-            return false;
-        }
-        raw = text.substr(i + 1, end - i - 1);
-        i = end + 1;
-        return !escaped;
-    };
-    for (size_t i = text.find('"'); i < text.size(); i = text.find('"', i)) {
-        std::string_view key;
-        if (!quoted(i, key)) continue;
-        const char* kind = NamedAssetKind(key);
-        if (!kind) continue;
-        size_t j = i;
-        while (j < text.size() && IsJsonSpace(text[j])) ++j;
-        if (j >= text.size() || text[j] != ':') continue;
-        for (++j; j < text.size() && IsJsonSpace(text[j]); ++j) {}
-        std::string_view name;
-        if (j < text.size() && text[j] == '"' && quoted(j, name)) {
-            out.emplace_back(kind, std::string(name));
-            i = j;
-        }
-    }
-}
-
-// Templates and resources a file's objects name: placed templates, pixel-art cube templates and
-// references of the shape {"template": "Name"} / {"resource": "Name"}, in the order they appear.
-void FindAssets(const json& j, std::vector<std::pair<std::string, std::string>>& out) {
-    if (j.is_array()) {
-        for (const json& e : j) FindAssets(e, out);
-        return;
-    }
-    if (!j.is_object()) return;
-    if (j.size() == 1) {
-        auto it = j.begin();
-        if ((it.key() == "template" || it.key() == "resource") && it->is_string())
-            out.emplace_back(it.key(), it->get<std::string>());
-    }
-    for (const char* key : {"prefab", "cubeTemplate"})
-        if (auto it = j.find(key); it != j.end() && it->is_string()) out.emplace_back("template", it->get<std::string>());
-    for (const json& e : j) FindAssets(e, out);
-}
-
-// Rough work units per hundred bytes of JSON (a unit is about a hundred instructions): the
-// outline, parsing, building the objects, reading and building a template file; and per
-// component, resolving its references.
-constexpr size_t kOutlineCost = 16, kParseCost = 40, kBuildCost = 30, kTemplateCost = 200,
-                 kResolveCost = 50;
-constexpr size_t kPerCent = 100;
-// Objects whose text is longer are parsed in pieces: their children one by one.
-constexpr size_t kPieceBytes = 8 * 1024;
-
-// Reads the file at once (cheap), then parses its objects piece by piece, loads the templates
-// they name, builds the objects as template trees, resolves their references and drops the
-// parsed text, as much per Step as the budget allows. Switch instantiates the trees, as a load
-// at once does; the trees themselves go with the preparation, after the switch.
-class StagedScene : public ScenePreparation {
-public:
-    StagedScene(Engine& engine, const std::string& path)
-        : engine_(engine), label_(FileLabel(path)), builder_(engine, label_) {
-        if (!ReadFile(path, text_, &error_)) {
-            failed_ = true;
-            return;
-        }
-        Outline outline(text_);
-        if (!outline.Read()) {
-            whole_ = true;  // read and refused (or accepted) as a whole, at the switch
-            return;
-        }
-        for (const Outline::Node& r : outline.roots) AddPiece(r, -1, 0);
-        for (const Piece& p : pieces_)
-            left_ += p.source().size() * kParseCost / kPerCent;
-        for (const Outline::Node& r : outline.roots) left_ += (r.end - r.begin) * kBuildCost / kPerCent;
-        // Guess the templates' share now, so that the first frames take their part of them.
-        for (auto& [kind, name] : outline.names) Queue(kind, name, guessed_);
-        size_t scanned = text_.size();
-        for (const Asset& a : guessed_) Cost(a);
-        // And those the templates name in turn, read from their files (again when they load).
-        std::vector<Asset> more = guessed_;
-        for (size_t k = 0; k < more.size(); ++k) {
-            std::string text;
-            if (!ValidAssetName(more[k].name) || !ReadFile(AssetPath(more[k].kind, more[k].name), text, nullptr)) continue;
-            scanned += text.size();
-            std::vector<std::pair<std::string, std::string>> named;
-            FindNamedAssets(text, named);
-            for (auto& [kind, name] : named) {
-                std::vector<Asset> one;
-                Queue(kind, name, one);
-                if (!one.empty() && Cost(one.front())) more.push_back(one.front());
-            }
-        }
-        outlined_ = scanned * kOutlineCost / kPerCent;  // done already, in the first frame
-        left_ += outlined_;
-    }
-
-    size_t remaining() const override { return left_; }
-
-    void Step(size_t budget) override {
-        size_t spent = std::exchange(outlined_, 0);
-        left_ -= std::min(left_, spent);
-        while (spent < budget && !failed_ && !whole_) {
-            // A piece that would overrun the budget by more than half of it waits for the next frame.
-            if (spent > 0 && spent + NextCost() / 2 > budget) break;
-            const size_t cost = One();
-            if (cost == 0) break;  // nothing left but the switch
-            spent += cost;
-            left_ -= std::min(left_, cost);
-        }
-    }
-
-    bool Switch(std::string* error) override {
-        // Only instantiating is left for the switch; what else is left is done now.
-        while (!failed_ && !whole_ && !Built()) One();
-        if (whole_) return LoadSceneText(engine_, text_, label_, error);
-        if (failed_) return SetError(error, error_);
-        std::vector<const GameObject*> roots(builder_.roots().begin(), builder_.roots().end());
-        engine_.InstantiateScene(roots);
-        return true;
-    }
-
-private:
-    struct Piece {
-        std::string_view text;
-        std::string head;  // the text with the children cut out, when they were
-        json doc;
-        int parent = -1;  // the piece whose children this one is among
-        size_t slot = 0;  // which of them
-        size_t children = 0;
-        const json* node = nullptr;  // this object in its root's document, once assembled
-        SceneBuilder::Built built;   // what it became
-        // The text that is parsed.
-        std::string_view source() const { return head.empty() ? text : std::string_view(head); }
-    };
-    struct Asset {
-        std::string kind, name;
-        size_t cost;
-        bool expanded = false;  // the assets its own file names are queued before it
-    };
-
-    // A piece for an object; a big one with plain children is parsed without them, and they
-    // are pieces of their own.
-    void AddPiece(const Outline::Node& node, int parent, size_t slot) {
-        const int index = static_cast<int>(pieces_.size());
-        const std::string_view text = std::string_view(text_).substr(node.begin, node.end - node.begin);
-        pieces_.push_back({text, std::string(), json(), parent, slot, 0, nullptr, {}});
-        if (text.size() <= kPieceBytes || node.childrenKeys != 1 || node.kids.empty()) return;
-        std::string head;
-        head.reserve(text.size() - (node.childrenEnd - node.childrenBegin) + 2);
-        head.append(text_, node.begin, node.childrenBegin - node.begin).append("[]");
-        head.append(text_, node.childrenEnd, node.end - node.childrenEnd);
-        pieces_[static_cast<size_t>(index)].head = std::move(head);
-        pieces_[static_cast<size_t>(index)].children = node.kids.size();
-        for (size_t k = 0; k < node.kids.size(); ++k) AddPiece(node.kids[k], index, k);
-    }
-
-    // Adds an asset not yet loaded or queued, costed by its file's size.
-    void Queue(const std::string& kind, const std::string& name, std::vector<Asset>& into) {
-        if (kind == "template" ? engine_.TemplateKnown(name) : engine_.ResourceKnown(name)) return;
-        for (auto* list : {&guessed_, &assets_, &into})
-            for (const Asset& a : *list)
-                if (a.kind == kind && a.name == name) return;
-        std::error_code ec;
-        auto size = ValidAssetName(name) ? std::filesystem::file_size(AssetPath(kind, name), ec) : 0;
-        into.push_back({kind, name, ec ? 0 : static_cast<size_t>(size) * kTemplateCost / kPerCent});
-    }
-
-    std::string AssetPath(const std::string& kind, const std::string& name) const {
-        return AssetCatalog::Of(engine_).assetDir + "/" + kind + "s/" + name + ".json";
-    }
-
-    // Counts an asset's cost in what is left, once; false when it was counted already.
-    bool Cost(const Asset& a) {
-        if (!costed_.insert(a.kind + ":" + a.name).second) return false;
-        left_ += a.cost;
-        return true;
-    }
-
-    // A parsed piece names its assets: guessed ones move to the queue, others join it.
-    void Named(const json& doc) {
-        std::vector<std::pair<std::string, std::string>> named;
-        FindAssets(doc, named);
-        for (auto& entry : named) {
-            const std::string &kind = entry.first, &name = entry.second;
-            auto g = std::find_if(guessed_.begin(), guessed_.end(),
-                                  [&](const Asset& a) { return a.kind == kind && a.name == name; });
-            if (g != guessed_.end()) {
-                assets_.push_back(std::move(*g));
-                guessed_.erase(g);
-            } else {
-                const size_t before = assets_.size();
-                Queue(kind, name, assets_);
-                if (assets_.size() > before) Cost(assets_.back());
-            }
-        }
-    }
-
-    bool Built() const { return parsed_ == pieces_.size() && loaded_ == assets_.size() && built_ == pieces_.size() &&
-                                builder_.unresolved() == 0; }
-
-    // What One() will cost next, as estimated.
-    size_t NextCost() const {
-        if (parsed_ < pieces_.size()) return pieces_[parsed_].source().size() * kParseCost / kPerCent;
-        if (loaded_ < assets_.size()) return assets_[loaded_].expanded ? assets_[loaded_].cost : 0;
-        if (built_ < pieces_.size()) return pieces_[built_].source().size() * kBuildCost / kPerCent;
-        return 0;
-    }
-
-    // One unit of work; its cost, or 0 when only the switch is left.
-    size_t One() {
-        if (parsed_ < pieces_.size()) {
-            Piece& p = pieces_[parsed_++];
-            try {
-                const std::string_view text = p.source();
-                if (!ReadPlainJson(text, p.doc, kMaxNesting)) p.doc = json::parse(text.begin(), text.end());
-            } catch (const json::exception&) {
-                whole_ = true;  // the refusal is worded for the whole file
-                return 1;
-            }
-            if (p.children > 0) p.doc["children"] = json(p.children, json());
-            Named(p.doc);
-            if (parsed_ == pieces_.size()) Assemble();
-            return std::max<size_t>(1, p.source().size() * kParseCost / kPerCent);
-        }
-        if (loaded_ < assets_.size() && !assets_[loaded_].expanded) {
-            // The templates a template names come first, each a piece of its own, so that the
-            // block with its split parts or the boss with its explosion is not one big piece.
-            assets_[loaded_].expanded = true;
-            const Asset a = assets_[loaded_];
-            std::string text;
-            if (!ValidAssetName(a.name) || !ReadFile(AssetPath(a.kind, a.name), text, nullptr)) return 1;
-            std::vector<std::pair<std::string, std::string>> named;
-            FindNamedAssets(text, named);
-            std::vector<Asset> nested;
-            for (auto& [kind, name] : named) Queue(kind, name, nested);
-            for (const Asset& n : nested) Cost(n);
-            assets_.insert(assets_.begin() + static_cast<std::ptrdiff_t>(loaded_), nested.begin(), nested.end());
-            return std::max<size_t>(1, text.size() * kOutlineCost / kPerCent);
-        }
-        if (loaded_ < assets_.size()) {
-            const Asset& a = assets_[loaded_++];
-            if (a.kind == "template") engine_.LoadTemplate(a.name);
-            else engine_.LoadResource(a.name);
-            return std::max<size_t>(1, a.cost);
-        }
-        if (built_ < pieces_.size()) {  // in file order; a cut object before its children
-            Piece& p = pieces_[built_++];
-            const size_t before = builder_.unresolved();
-            const SceneBuilder::Built* parent =
-                p.parent < 0 ? nullptr : &pieces_[static_cast<size_t>(p.parent)].built;
-            p.built = builder_.AddObject(*p.node, parent, p.children == 0);
-            if (!p.built.object) return Fail();
-            left_ += (builder_.unresolved() - before) * kResolveCost;
-            return std::max<size_t>(1, p.source().size() * kBuildCost / kPerCent);
-        }
-        if (builder_.unresolved() > 0) {
-            constexpr size_t kChunk = 16;
-            const size_t n = std::min(kChunk, builder_.unresolved());
-            if (!builder_.ResolveSome(n)) return Fail();
-            return n * kResolveCost;
-        }
-        return 0;
-    }
-
-    // After the switch: one object's document and one template tree a frame.
-    bool DropSome() override {
-        bool more = false;
-        if (freed_ < roots_.size()) {
-            json().swap(pieces_[roots_[freed_++]].doc);
-            more = freed_ < roots_.size();
-        }
-        return !builder_.DiscardOne() && !more;
-    }
-
-    // Every piece parsed: children go into their parents, deepest first, so each root object
-    // is what parsing it whole would have given.
-    void Assemble() {
-        for (size_t k = pieces_.size(); k-- > 0;) {
-            Piece& p = pieces_[k];
-            if (p.parent < 0) continue;
-            pieces_[static_cast<size_t>(p.parent)].doc["children"][p.slot] = std::move(p.doc);
-        }
-        // Where each piece's object now sits in its root's document (which no longer moves).
-        for (size_t k = 0; k < pieces_.size(); ++k) {
-            Piece& p = pieces_[k];
-            p.node = p.parent < 0 ? &p.doc : &(*pieces_[static_cast<size_t>(p.parent)].node)["children"][p.slot];
-        }
-        for (size_t k = 0; k < pieces_.size(); ++k)
-            if (pieces_[k].parent < 0) roots_.push_back(k);
-        // Whatever was guessed but is not named costs nothing.
-        for (const Asset& a : guessed_) left_ -= std::min(left_, a.cost);
-        guessed_.clear();
-    }
-
-    size_t Fail() {
-        failed_ = true;
-        error_ = builder_.error();
-        return 1;
-    }
-
-    Engine& engine_;
-    std::string label_;
-    std::string text_;
-    std::vector<Piece> pieces_;
-    std::vector<size_t> roots_;  // pieces that are the file's objects, in order
-    std::vector<Asset> guessed_, assets_;
-    SceneBuilder builder_;
-    size_t parsed_ = 0, loaded_ = 0, built_ = 0, freed_ = 0;
-    size_t left_ = 0;
-    size_t outlined_ = 0;  // the outline's cost, counted in the first Step
-    std::unordered_set<std::string> costed_;  // "kind:name" of the assets counted in left_
-    bool whole_ = false, failed_ = false;
-    std::string error_;
-};
-
 }  // namespace
-
-std::unique_ptr<ScenePreparation> PrepareSceneFile(Engine& engine, const std::string& path) {
-    return std::make_unique<StagedScene>(engine, path);
-}
 
 bool LoadSceneText(Engine& engine, std::string_view text, const std::string& label, std::string* error) {
     json doc;

@@ -21,6 +21,7 @@
 #include "app/AppRuntime.h"
 #include "app/ClipShare.h"
 #include "app/DailySession.h"
+#include "app/DailyBoard.h"
 #include "app/DailyUploader.h"
 #include "level/DailyCard.h"
 #include "app/HostControls.h"
@@ -156,6 +157,7 @@ struct App::State {
     std::unique_ptr<RecordingFeed> recording;
     std::unique_ptr<DailySession> daily;  // --daily, or PLAY / WATCH BEST on the daily card
     std::unique_ptr<DailyUploader> dailyUpload;  // while the daily store is open
+    std::unique_ptr<DailyBoard> dailyBoard;      // once the board view has been opened
     InputFeed* baseFeed = nullptr;        // the run's own input: window, script, bot or replay
     std::string pendingDaily;             // what the daily card asked for during the last frame
     WatchFeed watch;
@@ -194,8 +196,10 @@ struct App::State {
     game::DailyView DailyView(bool full);
     void EnterDaily(bool watchBest);
     void LeaveDaily();
+    DailyUploader::Link CollectorLink();
     void StartDailyUpload();
     void StoreConsentAnswer();
+    void OpenBoard();
     void StartSession(bool show);
     bool ShowTry(const std::string& replayText);
     void ShareLastTry();
@@ -394,6 +398,7 @@ void App::State::LinkDaily() {
     game::DailyLink::view = [this](bool full) { return DailyView(full); };
     game::DailyLink::request = nullptr;
     game::DailyLink::note = [this] { return clipNote; };
+    game::DailyLink::board = [this] { return dailyBoard ? dailyBoard->view() : game::DailyBoardView{}; };
     if (!(opt.daily && !opt.replay.empty()))
         game::DailyLink::request = [this](std::string_view what) { pendingDaily = std::string(what); };
 }
@@ -492,8 +497,7 @@ void App::State::ShareLastTry() {
 // The day's results wait in the daily store and go to the collector named for the analytics,
 // if the player said yes for that address: the app-wide keys are the main save's (read only
 // here), or this run's own --analytics-url and --analytics-consent.
-void App::State::StartDailyUpload() {
-    if (!opt.replay.empty()) return;  // a re-play sends nothing
+DailyUploader::Link App::State::CollectorLink() {
     DailyUploader::Link link;
     link.collector = EventUploader::BaseUrl(opt.analyticsUrl);
     const std::string mainDir = ResolveDataDir(opt);
@@ -506,7 +510,12 @@ void App::State::StartDailyUpload() {
         });
     }
     if (opt.analyticsConsent) link.consent = opt.analyticsConsent == EventUploader::kConsentYes;
-    dailyUpload = std::make_unique<DailyUploader>(link, net::MakeHttpPost());
+    return link;
+}
+
+void App::State::StartDailyUpload() {
+    if (!opt.replay.empty()) return;  // a re-play sends nothing
+    dailyUpload = std::make_unique<DailyUploader>(CollectorLink(), net::MakeHttpPost());
     engine.AddSubsystem(dailyUpload.get());
 }
 
@@ -520,6 +529,21 @@ void App::State::StoreConsentAnswer() {
     };
     if (opt.daily) runtime.WithStoreAt(ResolveDataDir(opt), store);
     else store();
+}
+
+// The board view: the day's board asked for anew each time it opens; what came last is kept in
+// the daily store, which is open during a daily run and opened for the moment otherwise.
+void App::State::OpenBoard() {
+    if (!opt.replay.empty()) return;
+    if (!dailyBoard) {
+        auto withStore = [this](const std::function<void()>& fn) {
+            if (daily) fn();
+            else runtime.WithStoreAt(ResolveDataDir(opt) + "/daily", fn);
+        };
+        dailyBoard = std::make_unique<DailyBoard>(CollectorLink(), net::MakeHttpPost(), withStore);
+        engine.AddSubsystem(dailyBoard.get());
+    }
+    dailyBoard->Fetch(*game::DailyDate::Parse(opt.daily ? opt.dailyDate : opt.today));
 }
 
 void App::State::LeaveDaily() {
@@ -565,6 +589,7 @@ void App::State::AfterFrameDaily() {
     if (what == "play") EnterDaily(false);
     else if (what == "watch") EnterDaily(true);
     else if (what == "exit") LeaveDaily();
+    else if (what == "board") OpenBoard();
 }
 
 void App::State::PlanFrames() {
@@ -728,6 +753,7 @@ int App::Stop() {
         s.dailyUpload->Drain(kDailyDeliverySeconds);
         s.engine.RemoveSubsystem(s.dailyUpload.get());
     }
+    if (s.dailyBoard) s.engine.RemoveSubsystem(s.dailyBoard.get());
     if (s.clip) s.clip->Finish(kClipFinishSeconds);  // a clip asked for is finished, not cut
     s.engine.AppQuit();
     if (!s.opt.recordVideo.empty()) s.Report(s.video.Close(&err), err);
@@ -737,8 +763,10 @@ int App::Stop() {
     // A re-played try reports how it ended (the service compares it with the claim).
     if (s.daily && !s.opt.replay.empty()) std::printf("%s\n", s.daily->ResultJson().c_str());
     s.dailyUpload.reset();
+    s.dailyBoard.reset();
     s.daily.reset();
     game::DailyLink::view = nullptr;
+    game::DailyLink::board = nullptr;
     game::DailyLink::request = nullptr;
     game::DailyLink::note = nullptr;
     return s.exitCode;

@@ -83,17 +83,29 @@ std::vector<std::string> DailyUploader::BoardLines(game::DailyDate date, int row
         return out;
     for (const json& row : rank["top"]) {
         if (static_cast<int>(out.size()) >= rows || !row.is_object()) break;
-        char line[128];
-        const std::string name = row.value("name", std::string());
-        if (row.value("won", false))
-            std::snprintf(line, sizeof line, "%lld.  %s  -  %d frames", row.value("rank", 0LL), name.c_str(),
-                          row.value("frames", 0));
-        else
-            std::snprintf(line, sizeof line, "%lld.  %s  -  %.1f %% done", row.value("rank", 0LL), name.c_str(),
-                          row.value("percent", 0.0));
-        out.push_back(line);
+        out.push_back(BoardLine(row));
     }
     return out;
+}
+
+std::string DailyUploader::BoardLine(const json& row) {
+    // Names are the collector's, made from install ids; what else may come is kept out.
+    std::string name;
+    const json& n = row.contains("name") ? row["name"] : json();
+    if (n.is_string())
+        for (char c : n.get<std::string>())
+            if (c >= ' ' && c <= '~' && name.size() < 40) name += c;
+    const auto number = [&](const char* key) {
+        const json& v = row.contains(key) ? row[key] : json();
+        return v.is_number() ? v.get<double>() : 0.0;
+    };
+    const json& won = row.contains("won") ? row["won"] : json();
+    char line[128];
+    if (won.is_boolean() && won.get<bool>())
+        std::snprintf(line, sizeof line, "%.0f.  %s  -  %.0f frames", number("rank"), name.c_str(), number("frames"));
+    else
+        std::snprintf(line, sizeof line, "%.0f.  %s  -  %.1f %% done", number("rank"), name.c_str(), number("percent"));
+    return line;
 }
 
 void DailyUploader::Step() {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "level/DailyChallenge.h"
 #include "platform/core/Engine.h"
 #include "platform/net/HttpPost.h"
@@ -42,6 +44,8 @@ public:
     static std::string RankLine(game::DailyDate date);
     // The best of the board as the collector last answered, one line a player.
     static std::vector<std::string> BoardLines(game::DailyDate date, int rows);
+    // One row of a board as the card and the board view show it ("1.  Swift Fox 42  -  665 frames").
+    static std::string BoardLine(const nlohmann::json& row);
 
     void OnFrameEnd(Engine&) override { Step(); }
     void Step();

@@ -1,5 +1,7 @@
 #include "level/DailyCard.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -35,6 +37,15 @@ void DailyCard::Fields(gc::FieldVisitor& v) {
     v("shareWin", shareWin);
     v("shareFail", shareFail);
     v("noteText", noteText);
+    v("boardPanel", boardPanel);
+    v("boardDate", boardDate);
+    v("boardStatus", boardStatus);
+    v("boardRows", boardRows);
+    v("boardPage", boardPage);
+    v("boardYou", boardYou);
+    v("boardStreak", boardStreak);
+    v("prevButton", prevButton);
+    v("nextButton", nextButton);
 }
 
 void DailyCard::Bind(gc::Bindings& b) {
@@ -44,10 +55,15 @@ void DailyCard::Bind(gc::Bindings& b) {
     b.Op("Watch", &DailyCard::Watch);
     b.Op("Exit", &DailyCard::Exit);
     b.Op("Share", &DailyCard::Share);
+    b.Op("OpenBoard", &DailyCard::OpenBoard);
+    b.Op("CloseBoard", &DailyCard::CloseBoard);
+    b.Op("PrevPage", &DailyCard::PrevPage);
+    b.Op("NextPage", &DailyCard::NextPage);
 }
 
 void DailyCard::OnFirstFrame() {
     Show(panel, false);
+    Show(boardPanel, false);
     const bool linked = static_cast<bool>(DailyLink::view);
     const DailyView v = linked ? DailyLink::view(false) : DailyView{};
     Show(openButton, linked && !v.inDaily);
@@ -85,7 +101,64 @@ void DailyCard::Watch() { Ask("watch"); }
 void DailyCard::Exit() { Ask("exit"); }
 void DailyCard::Share() { Ask("share"); }
 
+// The board asked for anew; the card waits behind it.
+void DailyCard::OpenBoard() {
+    if (!DailyLink::view || !DailyLink::board) return;
+    const DailyView v = DailyLink::view(true);
+    streak_ = "STREAK " + std::to_string(v.streak) + "   BEST " + std::to_string(v.bestStreak);
+    page_ = 0;
+    shownVersion_ = -1;
+    Ask("board");
+    Show(panel, false);
+    Show(boardPanel, true);
+}
+
+void DailyCard::CloseBoard() {
+    Show(boardPanel, false);
+    Open();
+}
+
+void DailyCard::PrevPage() {
+    if (page_ > 0) --page_;
+    shownVersion_ = -1;
+}
+
+void DailyCard::NextPage() {
+    ++page_;  // held to the last page when shown
+    shownVersion_ = -1;
+}
+
+void DailyCard::ShowBoard(const DailyBoardView& b) {
+    const int perPage = static_cast<int>(boardRows.size());
+    if (perPage == 0) return;
+    const int rows = static_cast<int>(b.rows.size());
+    const int pages = rows == 0 ? 1 : (rows + perPage - 1) / perPage;
+    page_ = std::clamp(page_, 0, pages - 1);
+    SetText(boardDate, b.date);
+    SetText(boardStatus, b.status);
+    for (int i = 0; i < perPage; ++i) {
+        const int at = page_ * perPage + i;
+        SetText(boardRows[static_cast<size_t>(i)], at < rows ? b.rows[static_cast<size_t>(at)] : std::string());
+    }
+    SetText(boardPage, rows == 0 ? std::string()
+                                 : std::to_string(page_ * perPage + 1) + " - " +
+                                       std::to_string(std::min(rows, (page_ + 1) * perPage)) + "  OF  " +
+                                       std::to_string(rows));
+    SetText(boardYou, rows == 0 && b.you.empty() ? std::string() : b.you);
+    SetText(boardStreak, streak_);
+    Show(prevButton, page_ > 0);
+    Show(nextButton, page_ + 1 < pages);
+}
+
 void DailyCard::OnLateFrame() {
+    const gc::GameObject* board = boardPanel.Get();
+    if (board && board->activeSelf() && DailyLink::board) {
+        const DailyBoardView b = DailyLink::board();
+        if (b.version != shownVersion_) {
+            shownVersion_ = b.version;
+            ShowBoard(b);
+        }
+    }
     if (!DailyLink::note) return;
     gc::UiText* t = noteText.Get();
     if (!t) return;

@@ -27,16 +27,28 @@ struct DailyView {
     bool watching = false; // this run shows the best try
 };
 
+// The day's full board as the collector last gave it, ready to show.
+struct DailyBoardView {
+    std::string date;
+    long long players = 0;
+    std::vector<std::string> rows;  // the top, in rank order, one line a player
+    std::string you;                // this install's row, or that it is not on the board
+    std::string status;             // loading, how many played, or offline with the board's time
+    int version = 0;                // changes whenever anything above does
+};
+
 class DailyLink {
 public:
     // Unset (a scene without the app, a sandbox): the card shows nothing and asks for nothing.
     // Without `full` only the day and the run's mode are filled in (the records of the daily
     // store are read only for the card itself, outside a daily run).
     static inline std::function<DailyView(bool full)> view;
-    // "play", "watch", "exit" or "share"; acted on by the app after the frame.
+    // "play", "watch", "exit", "share" or "board"; acted on by the app after the frame.
     static inline std::function<void(std::string_view)> request;
     // What became of the last clip asked for ("CLIP SAVED: ..."), read every frame.
     static inline std::function<std::string()> note;
+    // The board view's contents, read every frame while it is open (after a "board" request).
+    static inline std::function<DailyBoardView()> board;
 };
 
 class DailyCard : public gc::Behaviour {
@@ -53,6 +65,10 @@ public:
     TextRef dateText, levelText, loadoutText, bestText, streakText, rankText, barText;
     TextRef board1, board2, board3;
     TextRef noteText;
+    // The full board, opened from the card.
+    ObjectRef boardPanel, prevButton, nextButton;
+    TextRef boardDate, boardStatus, boardPage, boardYou, boardStreak;
+    std::vector<TextRef> boardRows;  // one page
 
     void Fields(gc::FieldVisitor& v) override;
     void Bind(gc::Bindings& b) override;
@@ -65,9 +81,18 @@ public:
     void Watch();
     void Exit();
     void Share();
+    void OpenBoard();
+    void CloseBoard();
+    void PrevPage();
+    void NextPage();
 
 private:
     void Refresh();
+    void ShowBoard(const DailyBoardView& b);
+
+    int page_ = 0;
+    int shownVersion_ = -1;  // of the board view on screen
+    std::string streak_;     // read when the board opens
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -300,6 +301,70 @@ TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
     EXPECT_EQ(rank.value("rank", 0), 1);
     EXPECT_EQ(rank.value("date", ""), day);
     EXPECT_EQ(store->Standing(day, DailyKey(data, "app.installId").substr(0, 32)).players, 1);
+}
+
+// The board view of the game: the day's board from the collector with this install's own row,
+// and offline the board it last had, said to be offline.
+TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    const std::string day = Today();
+    auto run = [&](const std::string& url, const std::string& how) {
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --data-dir '" +
+                                data.string() + "' --analytics-url " + url + " --analytics-consent yes " + how +
+                                " > '" + (dir.path() / "out.txt").string() + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return Slurp(dir.path() / "out.txt");
+    };
+    // Opens the board from the main game's start screen and dumps the screen once it has had time.
+    const auto script = dir.path() / "board.txt";
+    {
+        std::ofstream(script) << "wait 120\ntap Canvas/gameReady/DailyOpen\nwait 10\ntap Canvas/daily/Panel/Card/Board\n";
+    }
+    auto board = [&](const std::string& url) {
+        const auto dump = dir.path() / "board.json";
+        const std::string log = run(url, "--verbose --scene 1 --input '" + script.string() + "' --frames 500 --dump-state '" +
+                                             dump.string() + "'");
+        const json d = json::parse(Slurp(dump), nullptr, false);
+        std::map<std::string, std::string> texts;
+        for (const json& o : d.value("objects", json::array()))
+            for (const json& c : o.value("components", json::array()))
+                if (c.value("type", "") == "UiText" &&
+                    o.value("path", "").rfind("Canvas/daily/BoardPanel/Card/", 0) == 0)
+                    texts[o["path"].get<std::string>().substr(29)] = c["fields"].value("text", "");
+        return std::pair{texts, log};
+    };
+
+    auto store = OpenBackend("sqlite", dir);
+    ReplayerConfig rc;
+    rc.game = GATECRASH_BINARY;
+    rc.workers = 1;
+    Replayer replayer(rc);
+    ServiceConfig config;
+    config.replayer = &replayer;
+    auto collector = std::make_unique<LocalCollector>(*store, config);
+    const std::string url = "http://127.0.0.1:" + std::to_string(collector->Port());
+    run(url, "--scene 1 --frames 5");  // the main save, with the app's install id
+    run(url, "--daily " + day + " --autoplay --autoplay-settle 0 --frames 700");
+    const json rank = json::parse(DailyKey(data, "daily.rank"));
+    ASSERT_EQ(rank.value("rank", 0), 1) << rank.dump();
+
+    auto [fresh, log] = board(url);
+    EXPECT_NE(log.find("daily: the board of " + day + ": 1 players"), std::string::npos) << log;
+    EXPECT_EQ(fresh["Date"], day);
+    EXPECT_EQ(fresh["Status"], "1 PLAYER");
+    EXPECT_EQ(fresh["Row0"].rfind("1.  " + rank.value("name", std::string("?")) + "  -  ", 0), 0u) << fresh["Row0"];
+    EXPECT_EQ(fresh["Row1"], "");
+    EXPECT_EQ(fresh["Page"], "1 - 1  OF  1");
+    EXPECT_EQ(fresh["YouRow/You"], "YOU  -  RANK 1 OF 1  -  BEAT 0%");
+    EXPECT_EQ(fresh["StreakRow/Streak"], "STREAK 1   BEST 1");
+
+    collector.reset();  // the service goes away: the view shows the board it had
+    auto [offline, offlineLog] = board(url);
+    EXPECT_NE(offlineLog.find("daily: no board of " + day), std::string::npos) << offlineLog;
+    EXPECT_EQ(offline["Status"].rfind("OFFLINE  -  1 PLAYER AT ", 0), 0u) << offline["Status"];
+    EXPECT_EQ(offline["Row0"], fresh["Row0"]);
+    EXPECT_EQ(offline["YouRow/You"], fresh["YouRow/You"]);
 }
 
 }  // namespace

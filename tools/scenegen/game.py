@@ -527,6 +527,9 @@ def menus():
 
 
 
+BOARD_PAGE = 10  # rows of the daily board on a page
+
+
 def daily_card():
     """The daily challenge's card (opened by the start screen's DAILY) and the strip of a daily run."""
     d, g = "Canvas/daily", "Canvas/gameReady"
@@ -546,9 +549,30 @@ def daily_card():
                 obj("Streak", comps=[stretch(), text("", 52, "#ef6c00")])]),
             line("Rank", 5, 40, "#3949ab"),
             line("Board1", -60, 34, NAVY), line("Board2", -110, 34, NAVY), line("Board3", -160, 34, NAVY),
-            ui_button("Play", "PLAY", "Play", (440, 140), (0, -320), "#43a047", font=68, target=d),
+            ui_button("Play", "PLAY", "Play", (400, 140), (-170, -320), "#43a047", font=68, target=d),
+            ui_button("Board", "BOARD", "OpenBoard", (300, 140), (240, -320), "#5c6bc0", font=52, target=d),
             ui_button("Watch", "WATCH BEST", "Watch", (440, 140), (-215, -530), "#42a5f5", font=44, target=d),
             ui_button("Close", "CLOSE", "Close", (300, 140), (250, -530), "#ef5350", font=48, target=d)])])
+    # The day's full board: ten rows a page, this install's own row and the streak below.
+    rows = [obj(f"Row{i}", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 440 - 60 * i), (760, 56)),
+                                   text("", 36, NAVY, alignment="Left")]) for i in range(BOARD_PAGE)]
+    board = obj("BoardPanel", active=False, comps=[stretch(), image("#0b1630d8")], kids=[
+        card("Card", (900, 1400), color="#ffffff", kids=[
+            obj("Ribbon", comps=[rect((0.5, 1), (0.5, 1), (0, 0), (760, 150)),
+                                 image("#5c6bc0", cornerRadius=50, outlineColor="#ffffff", outlineWidth=8)],
+                kids=[obj("Title", comps=[stretch(), text("DAILY BOARD", 70, shadow=True)])]),
+            line("Date", 560, 44, "#546e7a"),
+            line("Status", 500, 34, "#3949ab"),
+            *rows,
+            line("Page", -165, 32, "#90a4ae"),
+            obj("YouRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -255), (780, 100)), image("#e8eaf6", cornerRadius=36)], kids=[
+                obj("You", comps=[stretch(), text("", 38, NAVY)])]),
+            obj("StreakRow", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, -375), (780, 100)), image("#fff3e0", cornerRadius=36)], kids=[
+                obj("Streak", comps=[stretch(), text("", 46, "#ef6c00")])]),
+            ui_button("Prev", "<", "PrevPage", (200, 130), (-300, -545), "#42a5f5", font=64, target=d),
+            ui_button("Next", ">", "NextPage", (200, 130), (-70, -545), "#42a5f5", font=64, target=d),
+            ui_button("Back", "BACK", "CloseBoard", (300, 130), (230, -545), "#ef5350", font=48, target=d)])])
+    b = f"{d}/BoardPanel/Card"
     # During a daily run the start screen names the day and offers the way back.
     bar = obj("DailyBar", active=False, comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 585), (1000, 130)),
                                                 image("#5c6bc0e6", cornerRadius=50)], kids=[
@@ -562,8 +586,11 @@ def daily_card():
         bestText=f"{d}/Panel/Card/BestRow/Best", streakText=f"{d}/Panel/Card/StreakRow/Streak",
         rankText=f"{d}/Panel/Card/Rank", barText=f"{g}/DailyBar/Text", board1=f"{d}/Panel/Card/Board1",
         board2=f"{d}/Panel/Card/Board2", board3=f"{d}/Panel/Card/Board3", shareWin="Canvas/winPanel/Share",
-        shareFail="Canvas/failPanel/Share", noteText=f"{d}/Note")], kids=[
-        panel, obj("Note", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 780), (1040, 70)),
+        shareFail="Canvas/failPanel/Share", noteText=f"{d}/Note", boardPanel=f"{d}/BoardPanel",
+        boardDate=f"{b}/Date", boardStatus=f"{b}/Status", boardRows=[f"{b}/Row{i}" for i in range(BOARD_PAGE)],
+        boardPage=f"{b}/Page", boardYou=f"{b}/YouRow/You", boardStreak=f"{b}/StreakRow/Streak",
+        prevButton=f"{b}/Prev", nextButton=f"{b}/Next")], kids=[
+        panel, board, obj("Note", comps=[rect((0.5, 0.5), (0.5, 0.5), (0, 780), (1040, 70)),
                                   text("", 32, "#ffffff", shadow=True, raycastTarget=False)])])
 
 

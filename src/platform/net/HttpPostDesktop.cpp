@@ -15,7 +15,7 @@ namespace {
 
 constexpr long kConnectSeconds = 10;
 constexpr long kTotalSeconds = 30;
-constexpr std::size_t kKeptBody = 512;  // enough for a one-line reason
+constexpr std::size_t kKeptBody = 512;  // of a POST's answer: enough for a one-line reason
 
 // libcurl on a worker thread of its own: the main thread hands over a request and picks up
 // the reply in a later frame. One easy handle, kept, so a connection to the collector is reused.
@@ -33,17 +33,8 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    void Start(const std::string& url, std::string body) override {
-        std::lock_guard<std::mutex> lock(mu_);
-        if (busy_) return;
-        url_ = url;
-        body_ = std::move(body);
-        reply_.reset();
-        busy_ = true;
-        job_ = true;
-        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
-        wake_.notify_all();
-    }
+    void Start(const std::string& url, std::string body) override { Begin(url, std::move(body), false, kKeptBody); }
+    void StartGet(const std::string& url, std::size_t keepBytes) override { Begin(url, {}, true, keepBytes); }
     bool Busy() const override {
         std::lock_guard<std::mutex> lock(mu_);
         return busy_;
@@ -62,6 +53,26 @@ public:
     bool SendAfterExit(const std::string&, const std::string&) override { return false; }
 
 private:
+    struct Kept {
+        std::string* body;
+        std::size_t limit;
+        bool cut = false;
+    };
+
+    void Begin(const std::string& url, std::string body, bool get, std::size_t keep) {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (busy_) return;
+        url_ = url;
+        body_ = std::move(body);
+        get_ = get;
+        keep_ = keep;
+        reply_.reset();
+        busy_ = true;
+        job_ = true;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+
     void Run() {
         std::string why;
         lib_ = LoadCurl(&why);
@@ -69,6 +80,8 @@ private:
         if (lib_ && !curl) why = "libcurl could not start";
         for (;;) {
             std::string url, body;
+            bool get = false;
+            std::size_t keep = kKeptBody;
             {
                 std::unique_lock<std::mutex> lock(mu_);
                 wake_.wait(lock, [this] { return job_ || quit_; });
@@ -76,8 +89,12 @@ private:
                 job_ = false;
                 url = url_;
                 body = std::move(body_);
+                get = get_;
+                keep = keep_;
             }
-            HttpReply r = curl ? Perform(curl, url, body) : HttpReply{0, -1, "", why};
+            HttpReply r;
+            if (curl) r = Perform(curl, url, body, get, keep);
+            else r.error = why;
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 reply_ = std::move(r);
@@ -88,8 +105,10 @@ private:
     }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* out) {
-        auto* s = static_cast<std::string*>(out);
-        s->append(data, std::min(size * n, kKeptBody - std::min(kKeptBody, s->size())));
+        auto* k = static_cast<Kept*>(out);
+        const std::size_t room = k->limit - std::min(k->limit, k->body->size());
+        if (size * n > room) k->cut = true;
+        k->body->append(data, std::min(size * n, room));
         return size * n;
     }
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* out) {
@@ -110,21 +129,26 @@ private:
         return static_cast<CurlPost*>(self)->abort_ ? 1 : 0;
     }
 
-    HttpReply Perform(CURL* curl, const std::string& url, const std::string& body) {
+    HttpReply Perform(CURL* curl, const std::string& url, const std::string& body, bool get, std::size_t keep) {
         HttpReply r;
+        Kept kept{&r.body, keep};
         char error[CURL_ERROR_SIZE] = "";
-        curl_slist* headers = lib_->curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_slist* headers = get ? nullptr : lib_->curl_slist_append(nullptr, "Content-Type: application/json");
         lib_->curl_easy_reset(curl);
         lib_->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         lib_->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         lib_->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // another thread: no SIGALRM for timeouts
-        lib_->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        if (get) {
+            lib_->curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        } else {
+            lib_->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+            lib_->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        }
         lib_->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
         lib_->curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalSeconds);
         lib_->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-        lib_->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+        lib_->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &kept);
         lib_->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
         lib_->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &r.retryAfter);
         lib_->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -136,6 +160,7 @@ private:
             long status = 0;
             lib_->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             r.status = static_cast<int>(status);
+            r.cut = kept.cut;
         } else {
             r.status = 0;
             r.retryAfter = -1;
@@ -152,7 +177,8 @@ private:
     std::condition_variable wake_, done_;
     std::thread worker_;
     std::atomic<bool> abort_{false};
-    bool quit_ = false, job_ = false, busy_ = false;
+    bool quit_ = false, job_ = false, busy_ = false, get_ = false;
+    std::size_t keep_ = kKeptBody;
     std::string url_, body_;
     std::optional<HttpReply> reply_;
 };

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 namespace gc::net {
 namespace {
@@ -86,9 +87,15 @@ TEST(HttpPostDesktop, RepliesFromARealServerOneRequestAfterTheOther) {
             res.set_content(std::string(2000, 'e'), "application/json");
         }
     });
+    std::string getMethod;
+    server.Get("/board", [&](const httplib::Request& req, httplib::Response& res) {
+        getMethod = req.method;
+        res.set_content(std::string(3000, 'b'), "application/json");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread t([&] { server.listen_after_bind(); });
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/v1/events";
+    const std::string board = "http://127.0.0.1:" + std::to_string(port) + "/board";
 
     auto http = MakeHttpPost();
     EXPECT_FALSE(http->TakeReply().has_value());
@@ -104,6 +111,18 @@ TEST(HttpPostDesktop, RepliesFromARealServerOneRequestAfterTheOther) {
     r = Post(*http, url, "{}");
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(r.body.size(), 512u);  // only the start is kept
+    EXPECT_TRUE(r.cut);
+    // A GET on the same client, after the POSTs: its answer kept whole, or cut where asked.
+    for (const auto& [keep, size, cut] : {std::tuple{size_t{4096}, size_t{3000}, false}, {size_t{1000}, size_t{1000}, true}}) {
+        http->StartGet(board, keep);
+        ASSERT_TRUE(http->WaitForReply(kDeadline));
+        r = http->TakeReply().value_or(HttpReply{});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.size(), size);
+        EXPECT_EQ(r.cut, cut);
+    }
+    EXPECT_EQ(getMethod, "GET");
+    EXPECT_EQ(calls, 3);  // the GETs were no POSTs
     http.reset();  // closes the kept connection, which the server would otherwise wait out
     server.stop();
     t.join();

@@ -24,6 +24,10 @@ public:
         requests.push_back({url, nlohmann::json::parse(body)});
         busy_ = true;
     }
+    void StartGet(const std::string& url, std::size_t) override {
+        requests.push_back({url, nullptr});
+        busy_ = true;
+    }
     bool Busy() const override { return busy_; }
     std::optional<net::HttpReply> TakeReply() override {
         if (!busy_ || replies.empty()) return std::nullopt;

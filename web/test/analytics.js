@@ -1,7 +1,8 @@
 // The browser build served by the real collector, in headless Chromium as a phone: the game asks
-// before sharing, a finger says yes, the bot's levels reach the collector by fetch, what is
-// left unsent when the page goes away arrives by the pagehide beacon, and a link that names
-// another collector is asked about again (the bot says no) and sends nothing anywhere.
+// before sharing, a finger says yes, the daily board comes by fetch (and stays when offline), the
+// bot's levels reach the collector by fetch, what is left unsent when the page goes away arrives
+// by the pagehide beacon, and a link that names another collector is asked about again (the bot
+// says no) and sends nothing anywhere.
 //   node analytics.js <gatecrash-collector> <build/web> [screenshot-dir]
 // Waits are counted in game frames or on the collector's store; the wall-clock limits only end
 // a broken run.
@@ -118,6 +119,43 @@ async function eventually(test, what) {
       assert.deepStrictEqual(errors, []);
     });
 
+    await check('the daily board comes by fetch, and offline the board it last had shows, said to be offline', async () => {
+      await open('?scene=1');
+      const b = 'Canvas/daily/BoardPanel/Card/';
+      const text = (n) => [b + n, 'UiText', 'text'];
+      const q = {active: ['Canvas/gameReady', 'Canvas/loadingUI', 'Canvas/daily/BoardPanel'],
+                 fields: [text('Status'), text('YouRow/You'), text('Date')]};
+      const tap = async (target) => {
+        const s = await until(page, {locate: [target], active: [target]}, `(s) => s.active[${JSON.stringify(target)}]`, target);
+        const [x, y] = s.locate[target];
+        const at = await toPage(page, x, y);
+        await page.touchscreen.touchStart(at.x, at.y);
+        await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
+        await page.touchscreen.touchEnd();
+      };
+      await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
+      await tap('Canvas/gameReady/DailyOpen');
+      await tap('Canvas/daily/Panel/Card/Board');
+      const status = b + 'Status.UiText.text';
+      let s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}] === '0 PLAYERS'`, 'the board');
+      assert.strictEqual(s.fields[b + 'YouRow/You.UiText.text'], 'YOU ARE NOT ON THE BOARD YET');
+      assert.match(s.fields[b + 'Date.UiText.text'], /^\d{4}-\d{2}-\d{2}$/);
+      // No network for the board from now on: opened again, the view keeps what came.
+      await page.setRequestInterception(true);
+      const offline = (r) => (r.url().includes('/board') ? r.abort('internetdisconnected') : r.continue());
+      page.on('request', offline);
+      try {
+        await tap(b + 'Back');
+        await tap('Canvas/daily/Panel/Card/Board');
+        s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}].startsWith('OFFLINE')`, 'the board offline');
+        assert.match(s.fields[status], /^OFFLINE {2}- {2}0 PLAYERS AT \d\d:\d\d UTC$/);
+        await page.screenshot({path: path.join(shots, 'daily-board-offline.png')});
+      } finally {
+        page.off('request', offline);
+        await page.setRequestInterception(false);
+      }
+    });
+
     await check('the bot\'s levels reach the collector by fetch, each once, as platform web', async () => {
       await open('?scene=1&autoplay=1');
       const s = await until(page, {outbox: true}, (s) => s.outbox && s.outbox.last >= 2 && s.outbox.delivered === s.outbox.last,
@@ -185,5 +223,5 @@ async function eventually(test, what) {
     fs.rmSync(tmp, {recursive: true, force: true});
   }
   for (const [result, name] of results) console.log(`${result} ${name}`);
-  process.exitCode = results.length === 4 && results.every((r) => r[0] === 'ok  ') ? 0 : 1;
+  process.exitCode = results.length === 5 && results.every((r) => r[0] === 'ok  ') ? 0 : 1;
 })().catch((e) => { console.error(e); process.exitCode = 1; });

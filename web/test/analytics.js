@@ -140,20 +140,17 @@ async function eventually(test, what) {
       let s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}] === '0 PLAYERS'`, 'the board');
       assert.strictEqual(s.fields[b + 'YouRow/You.UiText.text'], 'YOU ARE NOT ON THE BOARD YET');
       assert.match(s.fields[b + 'Date.UiText.text'], /^\d{4}-\d{2}-\d{2}$/);
-      // No network for the board from now on: opened again, the view keeps what came.
-      await page.setRequestInterception(true);
-      const offline = (r) => (r.url().includes('/board') ? r.abort('internetdisconnected') : r.continue());
-      page.on('request', offline);
-      try {
-        await tap(b + 'Back');
-        await tap('Canvas/daily/Panel/Card/Board');
-        s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}].startsWith('OFFLINE')`, 'the board offline');
-        assert.match(s.fields[status], /^OFFLINE {2}- {2}0 PLAYERS AT \d\d:\d\d UTC$/);
-        await page.screenshot({path: path.join(shots, 'daily-board-offline.png')});
-      } finally {
-        page.off('request', offline);
-        await page.setRequestInterception(false);
-      }
+      // The collector gone (one where nothing listens): after a reload the view shows what came.
+      await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
+        {timeout: CEILING, polling: 'raf'});
+      await open('?scene=1&analytics=' + encodeURIComponent('http://127.0.0.1:9'));
+      await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen again');
+      await tap('Canvas/gameReady/DailyOpen');
+      await tap('Canvas/daily/Panel/Card/Board');
+      s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}].startsWith('OFFLINE')`, 'the board offline');
+      assert.match(s.fields[status], /^OFFLINE {2}- {2}0 PLAYERS AT \d\d:\d\d UTC$/);
+      assert.strictEqual(s.fields[b + 'YouRow/You.UiText.text'], 'YOU ARE NOT ON THE BOARD YET');
+      await page.screenshot({path: path.join(shots, 'daily-board-offline.png')});
     });
 
     await check('the bot\'s levels reach the collector by fetch, each once, as platform web', async () => {

@@ -144,13 +144,25 @@ async function eventually(test, what) {
       await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
         {timeout: CEILING, polling: 'raf'});
       await open('?scene=1&analytics=' + encodeURIComponent('http://127.0.0.1:9'));
-      await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen again');
+      await tap('Canvas/consentPanel/Card/Yes');  // another address is asked about again
+      await until(page, {...q, active: [...q.active, 'Canvas/consentPanel']},
+        (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'] && !s.active['Canvas/consentPanel'],
+        'the start screen again');
       await tap('Canvas/gameReady/DailyOpen');
       await tap('Canvas/daily/Panel/Card/Board');
       s = await until(page, q, `(s) => s.fields[${JSON.stringify(status)}].startsWith('OFFLINE')`, 'the board offline');
       assert.match(s.fields[status], /^OFFLINE {2}- {2}0 PLAYERS AT \d\d:\d\d UTC$/);
       assert.strictEqual(s.fields[b + 'YouRow/You.UiText.text'], 'YOU ARE NOT ON THE BOARD YET');
       await page.screenshot({path: path.join(shots, 'daily-board-offline.png')});
+      // The yes back with the collector serving the page, for the checks below.
+      await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
+        {timeout: CEILING, polling: 'raf'});
+      await open('?scene=1');
+      await tap('Canvas/consentPanel/Card/Yes');
+      await until(page, {stored: ['app.analyticsConsent'], active: ['Canvas/consentPanel']},
+        (s) => s.stored['app.analyticsConsent'] === 1 && !s.active['Canvas/consentPanel'], 'the yes again');
+      await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
+        {timeout: CEILING, polling: 'raf'});
     });
 
     await check('the bot\'s levels reach the collector by fetch, each once, as platform web', async () => {

@@ -98,8 +98,8 @@ void DailyBoard::Step() {
     } else if (reply->status == 0 || reply->status == 429 || reply->status >= 500) {
         state_ = State::Offline;
         Log::Write("daily: no board of " + date_ + " (" +
-                   (reply->status ? "HTTP " + std::to_string(reply->status) : reply->error.substr(0, 120)) +
-                   "): offline");
+                   (reply->status ? "HTTP " + std::to_string(reply->status) : reply->error.substr(0, 120)) + ")");
+        Log::Write("daily: the board of " + date_ + ": offline");
     } else {
         const json err = json::parse(reply->body, nullptr, false);
         why_ = err.is_object() ? err.value("error", std::string()) : std::string();

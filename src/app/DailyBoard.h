@@ -29,7 +29,8 @@ public:
 
     // Shows what the store kept of that day's board and asks the collector for it anew.
     void Fetch(game::DailyDate date);
-    void OnFrameEnd(Engine&) override { Step(); }
+    // Before the frame's behaviours: the card shows a reply in the frame that takes it.
+    void OnInput(Engine&) override { Step(); }
     void Step();
     const game::DailyBoardView& view() const { return view_; }
 

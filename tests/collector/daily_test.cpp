@@ -321,10 +321,11 @@ TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     {
         std::ofstream(script) << "wait 120\ntap Canvas/gameReady/DailyOpen\nwait 10\ntap Canvas/daily/Panel/Card/Board\n";
     }
-    auto board = [&](const std::string& url) {
+    // The run ends in the frame that shows the answer (or, broken, after many frames).
+    auto board = [&](const std::string& url, const std::string& until) {
         const auto dump = dir.path() / "board.json";
-        const std::string log = run(url, "--verbose --scene 1 --input '" + script.string() + "' --frames 500 --dump-state '" +
-                                             dump.string() + "'");
+        const std::string log = run(url, "--verbose --scene 1 --input '" + script.string() + "' --frames 20000 --quit-on-log '" +
+                                             until + "' --dump-state '" + dump.string() + "'");
         const json d = json::parse(Slurp(dump), nullptr, false);
         std::map<std::string, std::string> texts;
         for (const json& o : d.value("objects", json::array()))
@@ -349,7 +350,7 @@ TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     const json rank = json::parse(DailyKey(data, "daily.rank"));
     ASSERT_EQ(rank.value("rank", 0), 1) << rank.dump();
 
-    auto [fresh, log] = board(url);
+    auto [fresh, log] = board(url, "daily: the board of " + day + ": 1 players");
     EXPECT_NE(log.find("daily: the board of " + day + ": 1 players"), std::string::npos) << log;
     EXPECT_EQ(fresh["Date"], day);
     EXPECT_EQ(fresh["Status"], "1 PLAYER");
@@ -360,7 +361,7 @@ TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     EXPECT_EQ(fresh["StreakRow/Streak"], "STREAK 1   BEST 1");
 
     collector.reset();  // the service goes away: the view shows the board it had
-    auto [offline, offlineLog] = board(url);
+    auto [offline, offlineLog] = board(url, "daily: the board of " + day + ": offline");
     EXPECT_NE(offlineLog.find("daily: no board of " + day), std::string::npos) << offlineLog;
     EXPECT_EQ(offline["Status"].rfind("OFFLINE  -  1 PLAYER AT ", 0), 0u) << offline["Status"];
     EXPECT_EQ(offline["Row0"], fresh["Row0"]);

@@ -371,25 +371,44 @@ void Service::StoreWorked() {
     if (storeFailing_.exchange(false)) LogLine("store available again");
 }
 
-void Service::PostEvents(const httplib::Request& req, httplib::Response& res) {
+// What every write route checks before it parses a body: the sender's rate, the size, the type.
+bool Service::AdmitWrite(const httplib::Request& req, httplib::Response& res, std::size_t maxBytes,
+                         const char* tooLarge) {
     res.set_header("Access-Control-Allow-Origin", "*");
     int retry = 0;
     if (!byAddress_.Allow(req.remote_addr, config_.monotonicSeconds(), retry)) {
         res.set_header("Retry-After", std::to_string(retry));
-        return Error(res, 429, "too many requests from this address");
+        Error(res, 429, "too many requests from this address");
+        return false;
     }
-    if (req.body.size() > kMaxBodyBytes) return Error(res, 413, "body larger than 64 KiB");
+    if (req.body.size() > maxBytes) {
+        Error(res, 413, tooLarge);
+        return false;
+    }
     // text/plain too: a page's sendBeacon to another origin can send nothing else unasked.
     std::string type = req.get_header_value("Content-Type");
     type = type.substr(0, type.find(';'));
-    if (type != "application/json" && type != "text/plain")
-        return Error(res, 400, "Content-Type must be application/json");
+    if (type != "application/json" && type != "text/plain") {
+        Error(res, 400, "Content-Type must be application/json");
+        return false;
+    }
+    return true;
+}
+
+bool Service::AllowInstall(RateLimiter& limiter, const std::string& install, const char* tooFast,
+                           httplib::Response& res) {
+    int retry = 0;
+    if (limiter.Allow(install, config_.monotonicSeconds(), retry)) return true;
+    res.set_header("Retry-After", std::to_string(retry));
+    Error(res, 429, tooFast);
+    return false;
+}
+
+void Service::PostEvents(const httplib::Request& req, httplib::Response& res) {
+    if (!AdmitWrite(req, res, kMaxBodyBytes, "body larger than 64 KiB")) return;
     Batch batch;
     if (auto reason = ParseBatch(req.body, config_.unixMs(), batch)) return Error(res, 400, *reason);
-    if (!byInstall_.Allow(batch.install, config_.monotonicSeconds(), retry)) {
-        res.set_header("Retry-After", std::to_string(retry));
-        return Error(res, 429, "too many requests from this install");
-    }
+    if (!AllowInstall(byInstall_, batch.install, "too many requests from this install", res)) return;
     AppendResult r;
     try {
         r = store_.Append(batch);
@@ -426,25 +445,12 @@ json BoardRows(const std::vector<DailyEntry>& top) {
 
 // A result is ranked only once the service's own re-play of its input ends the same way.
 void Service::PostDaily(const httplib::Request& req, httplib::Response& res) {
-    res.set_header("Access-Control-Allow-Origin", "*");
     res.set_header("Cache-Control", "no-store");
-    int retry = 0;
-    if (!byAddress_.Allow(req.remote_addr, config_.monotonicSeconds(), retry)) {
-        res.set_header("Retry-After", std::to_string(retry));
-        return Error(res, 429, "too many requests from this address");
-    }
-    if (req.body.size() > kMaxDailyBodyBytes) return Error(res, 413, "body larger than 1 MiB");
-    std::string type = req.get_header_value("Content-Type");
-    type = type.substr(0, type.find(';'));
-    if (type != "application/json" && type != "text/plain")
-        return Error(res, 400, "Content-Type must be application/json");
+    if (!AdmitWrite(req, res, kMaxDailyBodyBytes, "body larger than 1 MiB")) return;
     DailySubmission sub;
     if (auto reason = ParseDailySubmission(req.matches[1], req.body, config_.unixMs(), sub))
         return Error(res, 400, *reason);
-    if (!dailyByInstall_.Allow(sub.install, config_.monotonicSeconds(), retry)) {
-        res.set_header("Retry-After", std::to_string(retry));
-        return Error(res, 429, "too many results from this install");
-    }
+    if (!AllowInstall(dailyByInstall_, sub.install, "too many results from this install", res)) return;
     if (!config_.replayer || !config_.replayer->Serves(sub.platform))
         return Error(res, 503, "results of this platform cannot be re-played here");
     auto pending = config_.replayer->Submit(ReplayJob{sub.date, sub.platform, std::move(sub.replay)});

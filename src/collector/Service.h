@@ -67,6 +67,8 @@ private:
     void GetDailyBoard(const httplib::Request& req, httplib::Response& res);
     void GetWebFile(const httplib::Request& req, httplib::Response& res);
     bool Authorized(const httplib::Request& req) const;
+    bool AdmitWrite(const httplib::Request& req, httplib::Response& res, std::size_t maxBytes, const char* tooLarge);
+    bool AllowInstall(RateLimiter& limiter, const std::string& install, const char* tooFast, httplib::Response& res);
     void StoreFailed(const StoreUnavailable& e, httplib::Response& res);
     void StoreWorked();
 

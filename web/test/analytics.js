@@ -11,27 +11,17 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {spawn, execFileSync} = require('child_process');
+const {execFileSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {CEILING, state, until, startCollector} = require('./game-page');
 
 const binary = path.resolve(process.argv[2] || 'build/release/gatecrash-collector');
 const root = path.resolve(process.argv[3] || 'build/web');
 const shots = path.resolve(process.argv[4] || 'build/web-test');
-const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;
 const PHONE = {width: 180, height: 320, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 const TOKEN = 'e'.repeat(64);
 fs.mkdirSync(shots, {recursive: true});
 
-const state = (page, q) => page.evaluate((q) => gatecrash.state(q), q);
-async function until(page, q, test, what) {
-  const fn = `(() => { const s = gatecrash.state(${JSON.stringify(q)}); return (${test})(s); })()`;
-  try {
-    await page.waitForFunction(fn, {timeout: CEILING, polling: 'raf'});
-  } catch (e) {
-    throw new Error(`waiting for ${what}: ${e.message}; last state ${JSON.stringify(await state(page, q))}`);
-  }
-  return state(page, q);
-}
 async function toPage(page, x, y) {
   return page.evaluate((x, y) => {
     const r = document.getElementById('canvas').getBoundingClientRect();
@@ -56,21 +46,13 @@ async function eventually(test, what) {
 (async () => {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-analytics-'));
   const db = path.join(tmp, 'collector.sqlite');
-  const collector = spawn(binary, ['--db', `sqlite:${db}`, '--listen', '127.0.0.1:0', '--read-token', TOKEN,
-                                   '--web', root], {stdio: ['ignore', 'pipe', 'inherit']});
+  const {process: collector, port: started} = startCollector(binary, ['--db', `sqlite:${db}`, '--read-token', TOKEN,
+                                                                      '--web', root]);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-analytics-chromium-'));
   let browser;
   const results = [];
   try {
-    const port = await new Promise((resolve, reject) => {
-      let out = '';
-      collector.stdout.on('data', (c) => {
-        out += c;
-        const m = out.match(/collector: http:\/\/127\.0\.0\.1:(\d+)\//);
-        if (m) resolve(Number(m[1]));
-      });
-      collector.on('exit', () => reject(new Error('the collector did not start')));
-    });
+    const port = await started;
     const base = `http://127.0.0.1:${port}/`;
     browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,

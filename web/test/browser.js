@@ -8,6 +8,7 @@ const os = require('os');
 const path = require('path');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {state, until} = require('./game-page');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
@@ -49,17 +50,6 @@ async function open(browser, url, errors, page, viewport) {
   return page;
 }
 
-const state = (page, q) => page.evaluate((q) => gatecrash.state(q), q);
-// Waits for a condition on the state, checked once per game frame.
-async function until(page, q, test, what) {
-  const fn = `(() => { const s = gatecrash.state(${JSON.stringify(q)}); return (${test})(s); })()`;
-  try {
-    await page.waitForFunction(fn, {timeout: CEILING, polling: 'raf'});
-  } catch (e) {
-    throw new Error(`waiting for ${what}: ${e.message}; last state ${JSON.stringify(await state(page, q))}`);
-  }
-  return state(page, q);
-}
 // Page pixels (CSS, origin top-left) of a point in picture pixels (origin bottom-left): the
 // canvas fills the page, the picture lies in it where "picture" says.
 async function toPage(page, x, y) {

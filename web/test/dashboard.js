@@ -6,8 +6,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const http = require('http');
-const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {startCollector} = require('./game-page');
 
 const binary = path.resolve(process.argv[2] || 'build/release/gatecrash-collector');
 const shots = path.resolve(process.argv[3] || 'build/web-test');
@@ -55,19 +55,10 @@ function batches() {
 
 async function main() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-dashboard-'));
-  const collector = spawn(binary, ['--db', `sqlite:${tmp}/c.sqlite`, '--listen', '127.0.0.1:0', '--read-token', TOKEN],
-                          {stdio: ['ignore', 'pipe', 'inherit']});
+  const {process: collector, port: started} = startCollector(binary, ['--db', `sqlite:${tmp}/c.sqlite`, '--read-token', TOKEN]);
   let browser;
   try {
-    const port = await new Promise((resolve, reject) => {
-      let out = '';
-      collector.stdout.on('data', (c) => {
-        out += c;
-        const m = out.match(/collector: http:\/\/127\.0\.0\.1:(\d+)\//);
-        if (m) resolve(Number(m[1]));
-      });
-      collector.on('exit', () => reject(new Error('the collector did not start')));
-    });
+    const port = await started;
     for (const b of batches()) {
       const r = await request(port, 'POST', '/v1/events', JSON.stringify(b));
       assert.strictEqual(r.status, 200, r.body);

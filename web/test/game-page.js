@@ -1,0 +1,36 @@
+// Helpers the browser checks share: the game's state through the page, and a collector started
+// on a free port.
+const {spawn} = require('child_process');
+
+const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;
+
+const state = (page, q) => page.evaluate((q) => gatecrash.state(q), q);
+
+// Waits for a condition on the state, checked once per game frame.
+async function until(page, q, test, what) {
+  const fn = `(() => { const s = gatecrash.state(${JSON.stringify(q)}); return (${test})(s); })()`;
+  try {
+    await page.waitForFunction(fn, {timeout: CEILING, polling: 'raf'});
+  } catch (e) {
+    throw new Error(`waiting for ${what}: ${e.message}; last state ${JSON.stringify(await state(page, q))}`);
+  }
+  return state(page, q);
+}
+
+// Starts the collector with `args` (listening on 127.0.0.1:0) and gives the process and the
+// port it printed.
+function startCollector(binary, args) {
+  const process = spawn(binary, [...args, '--listen', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const port = new Promise((resolve, reject) => {
+    let out = '';
+    process.stdout.on('data', (c) => {
+      out += c;
+      const m = out.match(/collector: http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve(Number(m[1]));
+    });
+    process.on('exit', () => reject(new Error('the collector did not start')));
+  });
+  return {process, port};
+}
+
+module.exports = {CEILING, state, until, startCollector};

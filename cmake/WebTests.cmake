@@ -2,7 +2,8 @@
 # game binary as a child process, fork, or call the sqlite3 tool, none of which exist there.
 set(WEB_TEST_DIRS
   platform/core platform/data platform/physics platform/tween platform/scene platform/ui
-  platform/audio level effects enemies player projectiles widgets state)
+  platform/audio game/level game/effects game/enemies game/player game/projectiles game/widgets
+  game/state)
 file(GLOB_RECURSE TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 list(FILTER TEST_SUPPORT_SOURCES EXCLUDE REGEX ".*/RunGame\\.cpp$")
 add_library(gatecrash_test_support STATIC ${TEST_SUPPORT_SOURCES})

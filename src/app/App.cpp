@@ -23,7 +23,7 @@
 #include "app/DailySession.h"
 #include "app/DailyBoard.h"
 #include "app/DailyUploader.h"
-#include "level/DailyCard.h"
+#include "game/level/DailyCard.h"
 #include "app/HostControls.h"
 #include "platform/haptics/Haptics.h"
 #include "app/FrameStats.h"
@@ -42,7 +42,7 @@
 #include "platform/store/StoreBackend.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/video/VideoDecoder.h"
-#include "state/vocabulary.h"
+#include "game/state/vocabulary.h"
 
 namespace gc {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/DailyUploader.h"
-#include "level/DailyCard.h"
-#include "level/DailyChallenge.h"
+#include "game/level/DailyCard.h"
+#include "game/level/DailyChallenge.h"
 #include "platform/core/Engine.h"
 #include "platform/net/HttpPost.h"
 

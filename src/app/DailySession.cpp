@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "level/UIManager.h"
+#include "game/level/UIManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/state/stored_progress.h"
+#include "game/state/vocabulary.h"
 #include "platform/core/Log.h"
 #include "platform/store/StoredSettings.h"
-#include "player/PlayerManager.h"
-#include "state/stored_progress.h"
-#include "state/vocabulary.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/Replay.h"
-#include "level/DailyChallenge.h"
-#include "level/UIManager.h"
+#include "game/level/DailyChallenge.h"
+#include "game/level/UIManager.h"
 #include "platform/core/Engine.h"
 
 namespace gc {

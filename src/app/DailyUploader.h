@@ -15,7 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "level/DailyChallenge.h"
+#include "game/level/DailyChallenge.h"
 #include "platform/core/Engine.h"
 #include "platform/net/HttpPost.h"
 

@@ -1,11 +1,11 @@
 #include "app/HostControls.h"
 
-#include "level/UIManager.h"
+#include "game/level/UIManager.h"
+#include "game/player/PlayerManager.h"
 #include "platform/store/StoredSettings.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "player/PlayerManager.h"
 
 namespace gc {
 

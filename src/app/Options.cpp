@@ -19,7 +19,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "level/DailyChallenge.h"
+#include "game/level/DailyChallenge.h"
 
 namespace gc {
 

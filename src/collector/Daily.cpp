@@ -5,7 +5,7 @@
 
 #include "app/Replay.h"
 #include "collector/Batch.h"
-#include "level/DailyChallenge.h"
+#include "game/level/DailyChallenge.h"
 
 namespace gc::collector {
 namespace {

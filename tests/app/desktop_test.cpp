@@ -8,11 +8,11 @@
 #include "app/AppRuntime.h"
 #include "app/Autoplay.h"
 #include "app/HostControls.h"
-#include "level/UIManager.h"
+#include "game/level/UIManager.h"
+#include "game/player/PlayerManager.h"
 #include "platform/data/ObjectPath.h"
 #include "platform/input/Letterbox.h"
 #include "platform/store/StoredSettings.h"
-#include "player/PlayerManager.h"
 #include "support/RunGame.h"
 
 namespace gc {

@@ -1,10 +1,10 @@
 #pragma once
 // Pieces of the lane that the script tests build again and again, made the same way everywhere:
 // the vehicle whose state the other scripts read, its pick-up templates, and a multiplier gate.
+#include "game/player/PlayerManager.h"
+#include "game/projectiles/GateManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/TextLabel3D.h"
-#include "player/PlayerManager.h"
-#include "projectiles/GateManager.h"
 
 namespace game::testing {
 

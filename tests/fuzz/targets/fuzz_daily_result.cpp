@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 #include "app/Replay.h"
 #include "collector/Daily.h"
-#include "level/DailyChallenge.h"
+#include "game/level/DailyChallenge.h"
 
 using namespace gc;
 

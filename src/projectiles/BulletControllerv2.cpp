@@ -1,9 +1,0 @@
-#include "projectiles/BulletControllerv2.h"
-
-namespace game {
-
-void BulletControllerv2::OnPhysicsStep() {
-    transform()->TranslateWorld(_movement * gc::Time::fixedDeltaTime());
-}
-
-}  // namespace game

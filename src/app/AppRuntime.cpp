@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/FrameStats.h"
 #include "app/MemoryUse.h"
+#include "game/Scripts.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ComponentRegistry.h"
@@ -208,7 +209,7 @@ bool AppRuntime::Prepare(const RuntimeConfig& cfg, std::string* err) {
     m.engine.input().screenHeight = box.height;
 
     RegisterEngineComponents();
-    RegisterGameScripts();
+    game::RegisterScripts();
     m.sceneRenderer.Install(m.engine, cfg.assetDir);
     if (!InstallAssets(m.engine, cfg.assetDir, err)) return false;
     m.started = true;

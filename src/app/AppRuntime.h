@@ -95,7 +95,5 @@ private:
 
 // Every engine component class, for scene files.
 void RegisterEngineComponents();
-// Every script class of the game (src/game/Scripts.cpp).
-void RegisterGameScripts();
 
 }  // namespace gc

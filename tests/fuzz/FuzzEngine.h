@@ -8,6 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "app/AppRuntime.h"
+#include "game/Scripts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneFile.h"
@@ -28,7 +29,7 @@ public:
         engine_.reset();
         engine_ = std::make_unique<Engine>();
         RegisterEngineComponents();
-        RegisterGameScripts();
+        game::RegisterScripts();
         std::string err;
         Check(InstallAssets(*engine_, GATECRASH_ASSET_DIR, &err), "assets: " + err);
         for (const char* kind : {"templates", "resources"}) {

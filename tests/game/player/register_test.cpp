@@ -4,8 +4,8 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/data/JsonFieldReader.h"
+#include "game/Scripts.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/Register.h"
 #include "game/player/SwerveMovement.h"
 
 namespace game {
@@ -13,7 +13,7 @@ namespace {
 
 TEST(Register, SceneDataFindsEveryVehicleAndBulletScriptByName) {
     gc::Engine engine;
-    RegisterPlayerScripts();
+    RegisterScripts();
     for (const char* name : {"PlayerManager", "ShotController", "SwerveInputSystem", "SwerveMovement",
                              "BulletController", "BulletControllerv2"}) {
         const gc::ComponentType* t = gc::ComponentRegistry::Find(name);

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean web web-play web-test serve bench-collector
+.PHONY: deps configure build play test test-asan bench bench-storm bench-game playtest soak-levels fmt clean web web-play web-test serve bench-collector docs-layers
 
 deps:
 	@scripts/install-deps
@@ -105,6 +105,11 @@ soak-levels: deps
 	@ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 tools/playtest --soak --levels $(SOAK_LEVELS) --seeds 1 \
 		--policies greedy --binary build/asan/gatecrash --memory-binary build/release/gatecrash \
 		--out soak-levels --set Damage=float:1000 --set FireRate=float:0.08
+
+# The picture of the layers of src/ (docs/layers.svg) redrawn from the include lines; the
+# `layers` test checks the rules and that the picture is current.
+docs-layers:
+	@tools/layers/layers
 
 fmt:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -7,8 +7,8 @@
 namespace gc {
 namespace {
 using Table = std::map<std::string, std::unique_ptr<Importer>, std::less<>>;
-Table& Importers() {
-    static Table table = [] {
+const Table& Importers() {
+    static const Table table = [] {
         Table t;
         t["pixel-art"] = std::make_unique<PixelArtImporter>();
         return t;
@@ -17,12 +17,8 @@ Table& Importers() {
 }
 }  // namespace
 
-void ImporterRegistry::Add(std::string name, std::unique_ptr<Importer> importer) {
-    Importers()[std::move(name)] = std::move(importer);
-}
-
 const Importer* ImporterRegistry::Find(std::string_view name) {
-    auto& t = Importers();
+    const Table& t = Importers();
     auto it = t.find(name);
     return it == t.end() ? nullptr : it->second.get();
 }

@@ -25,8 +25,7 @@ public:
 
 class ImporterRegistry {
 public:
-    // The built-in importers are there from the start.
-    static void Add(std::string name, std::unique_ptr<Importer> importer);
+    // The built-in importers, made once and never changed (the same for every engine).
     static const Importer* Find(std::string_view name);
 };
 

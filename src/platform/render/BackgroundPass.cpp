@@ -8,14 +8,14 @@
 namespace gc::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 void main() {
     gl_Position = vec4(aPosition, 1.0, 1.0);  // on the far plane
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(#version 330 core
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform float uHeight;

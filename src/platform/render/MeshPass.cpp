@@ -42,7 +42,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
@@ -115,7 +115,7 @@ void main() {
 )";
 
 // Back faces are culled, so n.v >= 0 and h >= 0 on every pixel drawn.
-const char* kFlatFragment = R"(#version 330 core
+constexpr const char* kFlatFragment = R"(#version 330 core
 in vec3 vView;
 flat in vec2 vLight;
 flat in float vNdl;

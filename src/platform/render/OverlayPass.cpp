@@ -9,7 +9,7 @@ namespace {
 
 // uScale < 1 on an axis crops the picture there (aspect fill). The picture's rows are top
 // first, so v runs downwards.
-const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(#version 330 core
 uniform vec2 uScale;
 out vec2 vUv;
 void main() {
@@ -19,7 +19,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(#version 330 core
 uniform sampler2D uImage;
 uniform float uAlpha;
 in vec2 vUv;

@@ -7,7 +7,7 @@
 namespace gc::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCentre;  // xyz position, w diameter
 layout(location = 2) in vec4 iColor;
@@ -24,7 +24,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;

@@ -12,7 +12,7 @@
 namespace gc::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalf;
@@ -38,7 +38,7 @@ void main() {
 }
 )";
 
-const char* kFragmentHead = R"(#version 330 core
+constexpr const char* kFragmentHead = R"(#version 330 core
 in vec2 vLocal;
 flat in vec2 vHalf;
 flat in vec2 vShape;   // corner radius, outline width
@@ -50,7 +50,7 @@ uniform vec2 uAtlasSize;
 out vec4 fragColor;
 )";
 
-const char* kFragmentBody = R"(
+constexpr const char* kFragmentBody = R"(
 const float TAU = 6.28318530718;
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;

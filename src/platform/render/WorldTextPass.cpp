@@ -12,7 +12,7 @@
 namespace gc::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -26,7 +26,7 @@ void main() {
 }
 )";
 
-const char* kFragmentHead = R"(#version 330 core
+constexpr const char* kFragmentHead = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
@@ -34,7 +34,7 @@ uniform vec2 uAtlasSize;
 out vec4 fragColor;
 )";
 
-const char* kFragmentBody = R"(
+constexpr const char* kFragmentBody = R"(
 void main() {
     float a = vColor.a * glyphCoverage(uAtlas, vUv, uAtlasSize);
     if (a <= 0.0) discard;

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "game/level/DailyChallenge.h"
+#include "game/state/stored_progress.h"
 
 namespace gc {
 
@@ -319,11 +320,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                 return 2;
             }
     }
-    // As NextLevel would have left them after N - 1 finished levels; a --set of the same key wins.
+    // As play would have left them after N - 1 levels won; a --set of the same key wins.
     if (level > 0) {
-        o.set.push_back({"levelCount", "int", std::to_string(level)});
-        o.set.push_back({"levelPower", "int", std::to_string(4 + 10 * (level - 1))});
-        o.set.push_back({"Boss", "int", std::to_string(1 + (level - 1) / 5)});
+        const game::LevelProgress at = game::ProgressAtLevel(level);
+        o.set.push_back({std::string(game::key::kLevelCount), "int", std::to_string(at.levelCount)});
+        o.set.push_back({std::string(game::key::kLevelPower), "int", std::to_string(at.levelPower)});
+        o.set.push_back({std::string(game::key::kBoss), "int", std::to_string(at.boss)});
         // Level 1's blocks seed the bullet damage; later levels may have none that do.
         o.defaults.push_back({"Damage", "float", "1.0"});
     }

@@ -1,10 +1,12 @@
-// The bot on the real game: what it leaves at each moment, and a boss win that moves on by
-// exactly one level.
+// The bot on the real game: what it leaves at each moment, a boss win that moves on by
+// exactly one level, and the progress its wins leave being the one --level gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
+#include "game/state/stored_progress.h"
 #include "support/GameDump.h"
 #include "support/RunGame.h"
 
@@ -59,7 +61,8 @@ TEST(AutoplayRun, LevelNineThenTheBossOfTenEachMoveOnByOneLevel) {
 
 TEST(AutoplayRun, WonBossLevelsLeaveNothingOfTheBossInTheScene) {
     // The scene lives on through won levels: each boss once stayed in it, deactivated with all
-    // its cubes, beside the bursts of its coin drops.
+    // its cubes, beside the bursts of its coin drops. Won at the first try from --level 10, each
+    // level starts with the level power and boss --level would give it.
     const std::string dir = TempDir("gatecrash-autoplay");
     fs::create_directories(dir + "/moments");
     RunResult r = RunGame({"--headless", "--scene", "1", "--data-dir", dir + "/data", "--seed", "2",
@@ -68,8 +71,15 @@ TEST(AutoplayRun, WonBossLevelsLeaveNothingOfTheBossInTheScene) {
                            "Damage=float:1000"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<int> afterBoss;
+    std::set<int> started;
     for (const std::string& n : Moments(dir + "/moments")) {
         const nlohmann::json m = LoadDump(dir + "/moments/" + n);
+        if (m["autoplay"]["moment"] == "ready") {
+            started.insert(m["stored"]["levelCount"].get<int>());
+            const game::LevelProgress at = game::ProgressAtLevel(m["stored"]["levelCount"]);
+            EXPECT_EQ(m["stored"]["levelPower"], at.levelPower) << n;
+            EXPECT_EQ(m["stored"]["Boss"], at.boss) << n;
+        }
         if (m["autoplay"]["moment"] != "win") continue;
         const int level = m["stored"]["levelCount"];
         if (level % 5 == 0) continue;  // its own boss is still there
@@ -82,6 +92,8 @@ TEST(AutoplayRun, WonBossLevelsLeaveNothingOfTheBossInTheScene) {
         if (level % 5 == 1) afterBoss.push_back(level);
     }
     EXPECT_EQ(afterBoss, (std::vector<int>{11, 16, 21})) << "each level after a boss won at the first try";
+    EXPECT_EQ(started.size(), 13u) << "levels 10 to 22";
+    EXPECT_EQ(*started.begin(), 10);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ constexpr float kFastestFireRate = 0.09f;
 }  // namespace
 
 void ApplyDailyKeys(const DailyChallenge& c) {
-    const int n = c.level;
-    StoredSettings::SetInt(key::kLevelCount, n);
-    StoredSettings::SetInt(key::kLevelPower, key::kLevelPowerSeed + 10 * (n - 1));
-    StoredSettings::SetInt(key::kBoss, 1 + (n - 1) / 5);
+    const LevelProgress at = ProgressAtLevel(c.level);
+    StoredSettings::SetInt(key::kLevelCount, at.levelCount);
+    StoredSettings::SetInt(key::kLevelPower, at.levelPower);
+    StoredSettings::SetInt(key::kBoss, at.boss);
     StoredSettings::SetInt(key::kBackGround, static_cast<int>(c.seed % 3));
     StoredSettings::SetInt(key::kCoin, 0);
     StoredSettings::SetInt(key::kLevel, key::kLevelSeed);

@@ -25,7 +25,6 @@ public:
     static constexpr float kPlayTimeScale = 1.2f;     // the game's normal pace
     static constexpr int kPriceStep = 3;              // each purchase raises the price by this
     static constexpr float kFastestFireRate = 0.09f;  // Armor stops once the fire rate is at or below
-    static constexpr int kLevelPowerStep = 10;        // health budget added per level
     static constexpr gc::Vec3 kVehicleHome{0, 1.8f, 0};
 
     static inline gc::Instance<UIManager> instance;

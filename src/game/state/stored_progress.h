@@ -6,6 +6,7 @@
 #include <climits>
 #include <string_view>
 
+#include "game/state/levels.h"
 #include "platform/store/StoredSettings.h"
 
 namespace game::key {
@@ -80,7 +81,7 @@ float StoredFloat(std::string_view key);
 
 // The last level whose "levelPower" (4 + 10 per level) still fits an int. A player would need
 // years of play without a pause to get there; "levelCount" never advances past it.
-inline constexpr int kMaxLevelCount = (2147483647 - key::kLevelPowerSeed) / 10 + 1;
+inline constexpr int kMaxLevelCount = (2147483647 - key::kLevelPowerSeed) / kLevelPowerStep + 1;
 // Longer than a minute between two shots leaves a level unwinnable.
 inline constexpr float kMaxFireRate = 60.0f;
 
@@ -89,7 +90,19 @@ inline int SaturatingAdd(int a, long long b) {
     return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
 
-// Every fifth level is a boss level; read afresh at each test.
-inline bool IsBossLevel() { return StoredInt(key::kLevelCount) % 5 == 0; }
+// Whether the stored level is a boss level; read afresh at each test.
+inline bool IsBossLevel() { return IsBossLevel(StoredInt(key::kLevelCount)); }
+
+// The stored progress of a player who reaches level n (1 to kMaxLevelCount) by winning every
+// level before it at the first try: each win adds kLevelPowerStep to "levelPower", each boss
+// level played moves "Boss" on by one.
+struct LevelProgress {
+    int levelCount = key::kLevelCountSeed;
+    int levelPower = key::kLevelPowerSeed;
+    int boss = key::kBossSeed;
+};
+constexpr LevelProgress ProgressAtLevel(int n) {
+    return {n, key::kLevelPowerSeed + kLevelPowerStep * (n - 1), key::kBossSeed + (n - 1) / kBossLevelEvery};
+}
 
 }  // namespace game

@@ -94,5 +94,21 @@ TEST_F(StoredProgressTest, BossLevelsAreTheMultiplesOfFive) {
     }
 }
 
+// Level 1 is a fresh store's; a boss level's own boss moves "Boss" on only once it is played;
+// the last level's power is the largest that fits.
+TEST(LevelProgress, FollowsTheSeedsAndTheBossLevelsToTheLastLevel) {
+    struct Case {
+        int level, levelPower, boss;
+    };
+    for (const Case& c : {Case{1, key::kLevelPowerSeed, key::kBossSeed}, Case{2, 14, 1}, Case{5, 44, 1},
+                          Case{6, 54, 2}, Case{11, 104, 3}, Case{kMaxLevelCount, 2147483644, 42949673}}) {
+        const LevelProgress at = ProgressAtLevel(c.level);
+        EXPECT_EQ(at.levelCount, c.level);
+        EXPECT_EQ(at.levelPower, c.levelPower) << c.level;
+        EXPECT_EQ(at.boss, c.boss) << c.level;
+    }
+    EXPECT_EQ(ProgressAtLevel(1).levelCount, key::kLevelCountSeed);
+}
+
 }  // namespace
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "game/state/levels.h"
+
 namespace gc::collector {
 
 std::vector<FunnelLevel> BuildFunnel(const std::vector<LevelCounts>& counts) {
@@ -12,7 +14,7 @@ std::vector<FunnelLevel> BuildFunnel(const std::vector<LevelCounts>& counts) {
     for (auto& [level, c] : byLevel) {
         FunnelLevel l;
         l.counts = *c;
-        l.boss = level % 5 == 0;
+        l.boss = game::IsBossLevel(level);
         l.tries = std::max(c->starts, c->completions + c->failures);
         if (c->completions > 0) l.triesPerCompletion = double(l.tries) / double(c->completions);
         if (l.tries > 0) l.failRate = double(c->failures) / double(l.tries);

@@ -82,14 +82,14 @@ TEST(AutoplayRun, WonBossLevelsLeaveNothingOfTheBossInTheScene) {
         }
         if (m["autoplay"]["moment"] != "win") continue;
         const int level = m["stored"]["levelCount"];
-        if (level % 5 == 0) continue;  // its own boss is still there
+        if (game::IsBossLevel(level)) continue;  // its own boss is still there
         int left = 0;
         for (const auto& o : m["objects"]) {
             const std::string path = o["path"];
             if (path.rfind("Boss", 0) == 0 || path.rfind("Consss", 0) == 0) ++left;
         }
         EXPECT_EQ(left, 0) << "level " << level;
-        if (level % 5 == 1) afterBoss.push_back(level);
+        if (game::IsBossLevel(level - 1)) afterBoss.push_back(level);
     }
     EXPECT_EQ(afterBoss, (std::vector<int>{11, 16, 21})) << "each level after a boss won at the first try";
     EXPECT_EQ(started.size(), 13u) << "levels 10 to 22";

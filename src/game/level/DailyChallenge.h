@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "game/state/levels.h"
+
 namespace game {
 
 // A calendar date, as days since 1970-01-01 (UTC).
@@ -26,7 +28,7 @@ struct DailyChallenge {
     int level = 0;                // the level number played
     // Upgrades bought before the level, as the shop would have applied them.
     int armor = 0, power = 0, stamina = 0;
-    bool boss() const { return level % 5 == 0; }
+    bool boss() const { return IsBossLevel(level); }
 };
 
 DailyChallenge DailyFor(DailyDate date);

@@ -184,7 +184,7 @@ void UIManager::GameReady() {
         GateManager::instance->RandomPosition();
     }
     if (LevelCount() % 7 == 0) gate.at(1)->SetActive(true);
-    if (LevelCount() % 5 == 0) {
+    if (IsBossLevel(LevelCount())) {
         first.SetActive(true);
         GateManager::instance->GateFalse();
     }

@@ -43,7 +43,7 @@ void inputData::OnPointerPress() {
     // Independent tests: level 15 draws the multiplier twice, level 35 shows both gates.
     if (LevelCount() % 7 == 0) ui.gate.at(1)->SetActive(true);
     if (LevelCount() % 3 == 0) ShowMultiplierGate(first);
-    if (LevelCount() % 5 == 0) ShowMultiplierGate(first);
+    if (IsBossLevel(LevelCount())) ShowMultiplierGate(first);
     pm.money = false;
     pm.pixelSizeBool = false;
 }

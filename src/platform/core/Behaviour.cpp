@@ -21,16 +21,16 @@ Sequence CallLaterSequence(Behaviour* self, std::string name, float delay) {
 }
 }  // namespace
 
-void Behaviour::StartSequence(Sequence s) { Engine::Current().StartSequence(*this, std::move(s)); }
+void Behaviour::StartSequence(Sequence s) { Engine::Current().scheduler().Start(*this, std::move(s)); }
 
 void Behaviour::StartSequence(std::string_view name, SequenceArg arg) {
     const Bindings::SequenceFn* fn = BindingsOf(*this).FindSequence(name);
     if (!fn) return;  // a name the class does not define starts nothing
     std::optional<Sequence> s = (*fn)(*this, arg);
-    if (s) Engine::Current().StartSequence(*this, std::move(*s));
+    if (s) Engine::Current().scheduler().Start(*this, std::move(*s));
 }
 
-void Behaviour::StopAllSequences() { Engine::Current().StopSequences(*this); }
+void Behaviour::StopAllSequences() { Engine::Current().scheduler().Stop(*this); }
 
 void Behaviour::CallLater(std::string_view name, float delaySeconds) {
     StartSequence(CallLaterSequence(this, std::string(name), delaySeconds));

@@ -47,7 +47,8 @@ public:
 
 private:
     friend class Engine;
-    friend struct SequenceRecord;
+    friend class ObjectWorld;
+    friend class SequenceScheduler;
     std::vector<SequenceRecord*> sequences_;
     bool firstFrameDone_ = false;
 };

@@ -66,6 +66,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class ObjectWorld;
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;

@@ -13,17 +13,17 @@ void GameObject::SetTag(std::string tag) {
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
     ++tagChanges_;
-    if (live_) Engine::Current().OnTagChanged(*this, old);
+    if (live_) Engine::Current().world().OnTagChanged(*this, old);
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (live_) Engine::Current().OnActiveChanged(*this);
+    if (live_) Engine::Current().world().OnActiveChanged(*this);
 }
 
 void GameObject::OnParentChanged() {
-    if (live_) Engine::Current().OnActiveChanged(*this);
+    if (live_) Engine::Current().world().OnActiveChanged(*this);
 }
 
 Component* GameObject::AddComponent(const ComponentType& type) {
@@ -31,7 +31,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
     c->gameObject_ = this;
     c->type_ = &type;
     components_.emplace_back(c);
-    if (live_ || isTemplate_) Engine::Current().RegisterComponent(*c);
+    if (live_ || isTemplate_) Engine::Current().world().RegisterComponent(*c);
     return c;
 }
 

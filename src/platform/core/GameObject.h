@@ -63,6 +63,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectWorld;
     void RefreshActive(bool parentActive);
 
     std::string name_;

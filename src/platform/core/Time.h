@@ -2,6 +2,9 @@
 // Game time as scripts read it; scaled by the time scale (0 pauses fixed steps and waits).
 namespace gc {
 
+// Game-time comparisons allow this much, so 0.02 s frames at time scale 1.2 add up exactly.
+constexpr double kTimeEpsilon = 1e-6;
+
 struct TimeState {
     double time = 0;            // game seconds since start
     float deltaTime = 0;        // game seconds of this frame

@@ -11,7 +11,7 @@ namespace gc {
 class GameObject;
 
 class Transform {
-    friend class Engine;
+    friend class ObjectWorld;
 
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}

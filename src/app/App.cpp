@@ -395,12 +395,13 @@ void App::State::Rewire() {
 // The card reads the day and the daily store's records; its buttons act after the frame. A
 // re-played try is judged, never redirected.
 void App::State::LinkDaily() {
-    game::DailyLink::view = [this](bool full) { return DailyView(full); };
-    game::DailyLink::request = nullptr;
-    game::DailyLink::note = [this] { return clipNote; };
-    game::DailyLink::board = [this] { return dailyBoard ? dailyBoard->view() : game::DailyBoardView{}; };
+    game::DailyLink& link = game::DailyLink::Of(engine);
+    link.view = [this](bool full) { return DailyView(full); };
+    link.request = nullptr;
+    link.note = [this] { return clipNote; };
+    link.board = [this] { return dailyBoard ? dailyBoard->view() : game::DailyBoardView{}; };
     if (!(opt.daily && !opt.replay.empty()))
-        game::DailyLink::request = [this](std::string_view what) { pendingDaily = std::string(what); };
+        link.request = [this](std::string_view what) { pendingDaily = std::string(what); };
 }
 
 game::DailyView App::State::DailyView(bool full) {
@@ -765,10 +766,7 @@ int App::Stop() {
     s.dailyUpload.reset();
     s.dailyBoard.reset();
     s.daily.reset();
-    game::DailyLink::view = nullptr;
-    game::DailyLink::board = nullptr;
-    game::DailyLink::request = nullptr;
-    game::DailyLink::note = nullptr;
+    game::DailyLink::Of(s.engine) = {};
     return s.exitCode;
 }
 

@@ -13,8 +13,10 @@ void Show(const gc::Ref<gc::GameObject>& o, bool on) {
     if (gc::GameObject* g = o.Get()) g->SetActive(on);
 }
 
+const DailyLink& Link() { return DailyLink::Of(gc::Engine::Current()); }
+
 void Ask(std::string_view what) {
-    if (DailyLink::request) DailyLink::request(what);
+    if (Link().request) Link().request(what);
 }
 
 }  // namespace
@@ -64,8 +66,8 @@ void DailyCard::Bind(gc::Bindings& b) {
 void DailyCard::OnFirstFrame() {
     Show(panel, false);
     Show(boardPanel, false);
-    const bool linked = static_cast<bool>(DailyLink::view);
-    const DailyView v = linked ? DailyLink::view(false) : DailyView{};
+    const bool linked = static_cast<bool>(Link().view);
+    const DailyView v = linked ? Link().view(false) : DailyView{};
     Show(openButton, linked && !v.inDaily);
     Show(bar, v.inDaily);
     Show(shareWin, v.inDaily && !v.watching);
@@ -76,8 +78,8 @@ void DailyCard::OnFirstFrame() {
 }
 
 void DailyCard::Refresh() {
-    if (!DailyLink::view) return;
-    const DailyView v = DailyLink::view(true);
+    if (!Link().view) return;
+    const DailyView v = Link().view(true);
     SetText(dateText, v.tries > 0 ? v.date + "  -  " + std::to_string(v.tries) + (v.tries == 1 ? " try" : " tries") : v.date);
     SetText(levelText, "LEVEL " + std::to_string(v.level) + (v.boss ? "  BOSS" : ""));
     SetText(loadoutText, "Armor " + std::to_string(v.armor) + "   Power " + std::to_string(v.power) + "   Stamina " +
@@ -103,8 +105,8 @@ void DailyCard::Share() { Ask("share"); }
 
 // The board asked for anew; the card waits behind it.
 void DailyCard::OpenBoard() {
-    if (!DailyLink::view || !DailyLink::board) return;
-    const DailyView v = DailyLink::view(true);
+    if (!Link().view || !Link().board) return;
+    const DailyView v = Link().view(true);
     streak_ = "STREAK " + std::to_string(v.streak) + "   BEST " + std::to_string(v.bestStreak);
     page_ = 0;
     shownVersion_ = -1;
@@ -152,17 +154,17 @@ void DailyCard::ShowBoard(const DailyBoardView& b) {
 
 void DailyCard::OnLateFrame() {
     const gc::GameObject* board = boardPanel.Get();
-    if (board && board->activeSelf() && DailyLink::board) {
-        const DailyBoardView b = DailyLink::board();
+    if (board && board->activeSelf() && Link().board) {
+        const DailyBoardView b = Link().board();
         if (b.version != shownVersion_) {
             shownVersion_ = b.version;
             ShowBoard(b);
         }
     }
-    if (!DailyLink::note) return;
+    if (!Link().note) return;
     gc::UiText* t = noteText.Get();
     if (!t) return;
-    std::string n = DailyLink::note();
+    std::string n = Link().note();
     if (t->text != n) t->text = std::move(n);
 }
 

@@ -2,7 +2,7 @@
 // The daily card of the start screen: today's level and loadout, the day's best, the streak and
 // the rank, with PLAY and WATCH BEST; and, during a daily run, the strip naming the day with its
 // way back to the game. The app owns the stores and the runs, so what the card shows and what
-// its buttons ask for pass through DailyLink, which the app fills in.
+// its buttons ask for pass through the engine's DailyLink, which the app fills in.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,18 +37,20 @@ struct DailyBoardView {
     int version = 0;                // changes whenever anything above does
 };
 
-class DailyLink {
-public:
+// One per engine, filled in by the app that runs it.
+struct DailyLink {
     // Unset (a scene without the app, a sandbox): the card shows nothing and asks for nothing.
     // Without `full` only the day and the run's mode are filled in (the records of the daily
     // store are read only for the card itself, outside a daily run).
-    static inline std::function<DailyView(bool full)> view;
+    std::function<DailyView(bool full)> view;
     // "play", "watch", "exit", "share" or "board"; acted on by the app after the frame.
-    static inline std::function<void(std::string_view)> request;
+    std::function<void(std::string_view)> request;
     // What became of the last clip asked for ("CLIP SAVED: ..."), read every frame.
-    static inline std::function<std::string()> note;
+    std::function<std::string()> note;
     // The board view's contents, read every frame while it is open (after a "board" request).
-    static inline std::function<DailyBoardView()> board;
+    std::function<DailyBoardView()> board;
+
+    static DailyLink& Of(gc::Engine& engine) { return engine.Own<DailyLink>(); }
 };
 
 class DailyCard : public gc::Behaviour {

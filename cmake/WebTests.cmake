@@ -5,7 +5,7 @@ set(WEB_TEST_DIRS
   platform/audio game/level game/effects game/enemies game/player game/projectiles game/widgets
   game/state)
 file(GLOB_RECURSE TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
-list(FILTER TEST_SUPPORT_SOURCES EXCLUDE REGEX ".*/RunGame\\.cpp$")
+list(FILTER TEST_SUPPORT_SOURCES EXCLUDE REGEX ".*/(RunGame|Processes)\\.cpp$")
 add_library(gatecrash_test_support STATIC ${TEST_SUPPORT_SOURCES})
 target_include_directories(gatecrash_test_support PUBLIC tests)
 target_link_libraries(gatecrash_test_support PUBLIC gatecrash_deps)

@@ -45,7 +45,7 @@ std::unique_ptr<Process> PlayUntilDeliveringAgain(const std::string& data, const
 
 TEST(Delivery, TheBotsLevelsReachTheCollectorExactlyAsEventsSqliteHoldsThem) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
-    Collector c(dir + "/collector.sqlite", FreePort());
+    Collector c(dir + "/collector.sqlite");
     c.Start();
     Process game(GATECRASH_BINARY, GameArgs(data, c.url(), {"--autoplay", "--autoplay-levels", "4",
                                                             "--analytics-consent", "yes", "--frames", "400000"}));
@@ -70,7 +70,7 @@ TEST(Delivery, TheBotsLevelsReachTheCollectorExactlyAsEventsSqliteHoldsThem) {
 
 TEST(Delivery, EventsWaitWhileTheCollectorIsDownAndGoInOrderOnceItIsUp) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
-    Collector c(dir + "/collector.sqlite", FreePort());
+    Collector c(dir + "/collector.sqlite");
     auto game = PlayUntilDeliveringAgain(data, c);
     ASSERT_TRUE(game->WaitForOutput("analytics: cannot deliver events to " + c.url())) << game->Output();
     c.Start();
@@ -81,14 +81,15 @@ TEST(Delivery, EventsWaitWhileTheCollectorIsDownAndGoInOrderOnceItIsUp) {
 
 TEST(Delivery, ACollectorKilledMidBatchAndRestartedLosesAndDoublesNothing) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
-    Collector c(dir + "/collector.sqlite", FreePort());
+    Collector c(dir + "/collector.sqlite");
     c.Start();
     auto game = PlayUntilDeliveringAgain(data, c);
     ASSERT_TRUE(Eventually([&] { return !c.Rows().empty(); })) << game->Output();
-    c.Kill(SIGSTOP);  // frozen: the next batch stays unread in its socket
+    c.Signal(SIGSTOP);  // frozen: the next batch stays unread in its socket
     ASSERT_TRUE(Eventually([&] { return RequestWaitingAt(c.port()); })) << game->Output();
-    c.Kill(SIGKILL);
-    c.Start();
+    c.Signal(SIGKILL);
+    c.Wait();
+    c.Start();  // on the same port
     ASSERT_EQ(game->Wait(), 0) << game->Output();
     EXPECT_EQ(c.Rows(), AsStored(GameRows(data)));
     EXPECT_EQ(GameDelivered(data), GameLastSeq(data));
@@ -96,18 +97,18 @@ TEST(Delivery, ACollectorKilledMidBatchAndRestartedLosesAndDoublesNothing) {
 
 TEST(Delivery, AGameKilledMidUploadSendsTheRestOnItsNextStartAndNothingDoubles) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
-    Collector c(dir + "/collector.sqlite", FreePort());
+    Collector c(dir + "/collector.sqlite");
     c.Start();
     {
         Process game(GATECRASH_BINARY,
                      GameArgs(data, c.url(), {"--autoplay", "--analytics-consent", "yes", "--frames", kFrameCeiling}));
         ASSERT_TRUE(Eventually([&] { return !c.Rows().empty(); })) << game.Output();
-        c.Kill(SIGSTOP);
+        c.Signal(SIGSTOP);
         ASSERT_TRUE(Eventually([&] { return RequestWaitingAt(c.port()); })) << game.Output();
         game.Signal(SIGKILL);
         game.Wait();
     }
-    c.Kill(SIGCONT);  // takes the dead game's batch now
+    c.Signal(SIGCONT);  // takes the dead game's batch now
     ASSERT_LT(GameDelivered(data), GameLastSeq(data)) << "the batch under way was acknowledged";
     Process again(GATECRASH_BINARY, GameArgs(data, c.url(), {"--frames", "2"}));
     ASSERT_EQ(again.Wait(), 0) << again.Output();
@@ -167,7 +168,7 @@ TEST(Delivery, WithoutThePlayersYesNothingLeavesAndWhatWasRecordedBeforeItNeverD
     // The player of the first run says yes later: only what is recorded from then on goes.
     const std::string data = dir + "/data1";
     const long long before = GameLastSeq(data);
-    Collector col(dir + "/collector.sqlite", FreePort());
+    Collector col(dir + "/collector.sqlite");
     col.Start();
     test::RunResult yes = test::RunGame(GameArgs(data, col.url(), {"--autoplay", "--autoplay-levels", "3", "--frames", "200000",
                                                                    "--analytics-consent", "yes"}));
@@ -184,7 +185,7 @@ TEST(Delivery, WithoutThePlayersYesNothingLeavesAndWhatWasRecordedBeforeItNeverD
 // there; the bot's no then holds for every address.
 TEST(Delivery, AYesCoversItsOwnCollectorOnlyAndANoCoversAll) {
     const std::string dir = test::TempDir("gatecrash-consent-address"), data = dir + "/data";
-    Collector col(dir + "/collector.sqlite", FreePort());
+    Collector col(dir + "/collector.sqlite");
     col.Start();
     Listener other;
 

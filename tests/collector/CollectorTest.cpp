@@ -1,8 +1,6 @@
 #include "CollectorTest.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,58 +92,9 @@ LocalCollector::~LocalCollector() {
 
 httplib::Client LocalCollector::Client() const {
     httplib::Client c("127.0.0.1", service_.Port());
-    c.set_read_timeout(30, 0);
+    // A re-play answers only once it has run: on a loaded machine that can take a while.
+    c.set_read_timeout(static_cast<time_t>(gc::test::kDeadlineSeconds), 0);
     return c;
-}
-
-CollectorProcess::CollectorProcess(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::vector<std::string> all = {COLLECTOR_BINARY, "--listen", "127.0.0.1:0"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    // The first lines on stdout: the address, then the token if one was made.
-    FILE* f = fdopen(out[0], "r");
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        std::string s = line;
-        if (s.rfind("collector: http://127.0.0.1:", 0) == 0) port_ = std::atoi(s.c_str() + 28);
-        if (s.rfind("read token: ", 0) == 0) {
-            token_ = s.substr(12);
-            token_.erase(token_.find_last_not_of("\r\n") + 1);
-        }
-        if (port_ && !token_.empty()) break;
-        if (port_ && std::find(args.begin(), args.end(), "--read-token") != args.end()) break;
-    }
-    std::fclose(f);
-    if (!port_) throw std::runtime_error("the collector did not start");
-}
-
-CollectorProcess::~CollectorProcess() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        Wait();
-    }
-}
-
-void CollectorProcess::Kill(int signal) { kill(pid_, signal); }
-
-int CollectorProcess::Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
 }
 
 }  // namespace gc::collector::test

@@ -1,6 +1,6 @@
 #pragma once
 // What the collector's tests share: batches, stores on both backends, a collector in this
-// process and one in a process of its own.
+// process; one in a process of its own is support/Processes.h's CollectorProcess.
 
 #include <httplib.h>
 
@@ -14,10 +14,12 @@
 
 #include "collector/Service.h"
 #include "collector/Store.h"
+#include "support/Processes.h"
 
 namespace gc::collector::test {
 
 using json = nlohmann::json;
+using gc::test::CollectorProcess;
 
 struct TestEvent {
     std::int64_t seq;
@@ -66,22 +68,6 @@ public:
 private:
     Service service_;
     std::thread thread_;
-};
-
-// The real executable, started with `args` and a free port; killed at the end.
-class CollectorProcess {
-public:
-    explicit CollectorProcess(std::vector<std::string> args);
-    ~CollectorProcess();
-    void Kill(int signal);
-    int Wait();  // exit status
-    int port() const { return port_; }
-    const std::string& token() const { return token_; }
-
-private:
-    int pid_ = -1;
-    int port_ = 0;
-    std::string token_;
 };
 
 }  // namespace gc::collector::test

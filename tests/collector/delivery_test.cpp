@@ -36,6 +36,7 @@ TEST_P(DeliveryTest, KilledMidBatchThenRestartedKeepsEachEventOnce) {
     std::vector<std::vector<bool>> acked(kInstalls, std::vector<bool>(kBatches, false));
     {
         CollectorProcess collector(args);
+        collector.Start();
         std::atomic<int> answered{0};
         std::mutex killed;
         std::vector<std::thread> senders;
@@ -48,7 +49,7 @@ TEST_P(DeliveryTest, KilledMidBatchThenRestartedKeepsEachEventOnce) {
                     acked[install][b] = res->status == 200;
                     ASSERT_EQ(res->status, 200) << res->body;
                     // The kill lands while the other senders' batches are being stored.
-                    if (++answered == kInstalls * kBatches / 3) collector.Kill(SIGKILL);
+                    if (++answered == kInstalls * kBatches / 3) collector.Signal(SIGKILL);
                 }
             });
         }
@@ -69,6 +70,7 @@ TEST_P(DeliveryTest, KilledMidBatchThenRestartedKeepsEachEventOnce) {
     // Started again on the same store: the devices send everything not acknowledged, and, as
     // after a lost answer, some acknowledged batches again.
     CollectorProcess collector(args);
+    collector.Start();
     httplib::Client client("127.0.0.1", collector.port());
     int stored = 0, duplicates = 0;
     for (int install = 0; install < kInstalls; ++install) {
@@ -86,8 +88,7 @@ TEST_P(DeliveryTest, KilledMidBatchThenRestartedKeepsEachEventOnce) {
         }
     }
     EXPECT_GT(duplicates, 0);
-    collector.Kill(SIGTERM);
-    EXPECT_EQ(collector.Wait(), 0);
+    EXPECT_EQ(collector.Stop(), 0) << collector.Output();
     auto store = OpenStore(db, 1);
     EXPECT_EQ(StoredEvents(*store), kInstalls * kBatches * kPerBatch);
 }

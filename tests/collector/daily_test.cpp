@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <condition_variable>
 #include <future>
@@ -21,6 +20,30 @@ namespace {
 
 constexpr const char* kDay = "2027-01-10";
 constexpr std::int64_t kNoonMs = 1799582400000;  // 2027-01-10T12:00:00Z
+// A run that waits for an answer quits on the line that logs it; only a broken one gets here.
+constexpr const char* kFrameCeiling = "2000000";
+
+// The re-player and the service as a collector has them, with the game built beside the test,
+// the day's clock at noon, and waits that only a broken run uses up on a loaded machine.
+ReplayerConfig ReplayerForTests(int workers, std::string game = GATECRASH_BINARY) {
+    ReplayerConfig rc;
+    rc.game = std::move(game);
+    rc.workers = workers;
+    rc.wallSeconds = static_cast<int>(gc::test::kDeadlineSeconds);
+    return rc;
+}
+ServiceConfig ServiceForTests(Replayer& replayer, double dailyRate = 0) {
+    ServiceConfig c;
+    c.unixMs = [] { return kNoonMs; };
+    c.replayer = &replayer;
+    c.replayWaitSeconds = static_cast<int>(gc::test::kDeadlineSeconds);
+    c.dailyRate = dailyRate;
+    return c;
+}
+// What the game logs once the collector has ranked its result.
+std::string RankedLine(const std::string& day, int rank, int players) {
+    return "daily: the result of " + day + " is ranked " + std::to_string(rank) + " of " + std::to_string(players);
+}
 
 std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -68,19 +91,8 @@ struct DailyServer {
     std::unique_ptr<Store> store = OpenBackend("sqlite", dir);
     Replayer replayer;
     LocalCollector collector;
-    explicit DailyServer(ReplayerConfig rc = {}, double dailyRate = 0)
-        : replayer([&] {
-              if (rc.game.empty()) rc.game = GATECRASH_BINARY;
-              if (!rc.workers) rc.workers = 2;
-              return rc;
-          }()),
-          collector(*store, [&] {
-              ServiceConfig c;
-              c.unixMs = [] { return kNoonMs; };
-              c.replayer = &replayer;
-              c.dailyRate = dailyRate;
-              return c;
-          }()) {}
+    explicit DailyServer(ReplayerConfig rc = ReplayerForTests(2), double dailyRate = 0)
+        : replayer(std::move(rc)), collector(*store, ServiceForTests(replayer, dailyRate)) {}
     httplib::Result Post(const json& body, const std::string& date = kDay) {
         return collector.Client().Post("/v1/daily/" + date, body.dump(), "application/json");
     }
@@ -153,9 +165,7 @@ TEST(Daily, TamperedResultsAreRefusedAndNotRanked) {
 // Each refused before a re-play starts: the re-player here is a program that does not exist,
 // so a result that reached it would be answered 422, not 400 or 413.
 TEST(Daily, OversizedAndMalformedResultsAreRefusedBeforeAnyReplay) {
-    ReplayerConfig rc;
-    rc.game = "/nonexistent/gatecrash";
-    DailyServer s(rc);
+    DailyServer s(ReplayerForTests(2, "/nonexistent/gatecrash"));
     const std::string seedOfDay = "seed=6422298383207934210";
     const std::string good = "gatecrash-replay 2 " + seedOfDay + " width=540 height=960 frames=2\n0 0 0 0 -\n0 0 0 0 -";
     Played p{good, false, 2, 0};
@@ -202,9 +212,7 @@ TEST(Daily, AFloodIsTurnedAwayAtOnceWhileTheServiceStaysResponsive) {
     std::ofstream(fake) << "#!/bin/sh\ncat >/dev/null\necho started > '" << started.string() << "'\nread x < '"
                         << go.string() << "'\necho '{\"decided\":false}'\n";
     std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
-    ReplayerConfig rc;
-    rc.game = fake.string();
-    rc.workers = 1;
+    ReplayerConfig rc = ReplayerForTests(1, fake.string());
     rc.queue = 1;
     DailyServer s(rc);
     const std::string good = "gatecrash-replay 2 seed=6422298383207934210 width=540 height=960 frames=1\n0 0 0 0 -";
@@ -233,7 +241,8 @@ TEST(Daily, AFloodIsTurnedAwayAtOnceWhileTheServiceStaysResponsive) {
     // Of the seven more, one waits in the queue; six come back busy at once.
     {
         std::unique_lock lock(m);
-        answered.wait_for(lock, std::chrono::seconds(30), [&] { return busy >= 6; });
+        const auto ceiling = std::chrono::duration<double>(gc::test::kDeadlineSeconds);
+        answered.wait_for(lock, ceiling, [&] { return busy >= 6; });
     }
     EXPECT_EQ(busy, 6);
     EXPECT_EQ(s.collector.Client().Get("/healthz")->status, 200);
@@ -252,15 +261,6 @@ TEST(Daily, AFloodIsTurnedAwayAtOnceWhileTheServiceStaysResponsive) {
 namespace gc::collector::test {
 namespace {
 
-std::string Today() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &tm);
-    return day;
-}
-
 std::string DailyKey(const std::filesystem::path& data, const std::string& key) {
     const auto out = data / "key.txt";
     std::system(("sqlite3 '" + (data / "daily/settings.sqlite").string() + "' \"SELECT value FROM settings WHERE key = '" +
@@ -274,10 +274,10 @@ std::string DailyKey(const std::filesystem::path& data, const std::string& key) 
 TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
     TempDir dir;
     const auto data = dir.path() / "data";
-    const std::string day = Today();
+    const std::string day = kDay;
     auto play = [&](const std::string& url, const std::string& how) {
         const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --daily " + day +
-                                " --data-dir '" + data.string() + "' --analytics-url " + url +
+                                " --today " + day + " --data-dir '" + data.string() + "' --analytics-url " + url +
                                 " --analytics-consent yes " + how + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     };
@@ -286,15 +286,11 @@ TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
     EXPECT_NE(waiting.find("\"" + day + "\""), std::string::npos) << waiting;
 
     auto store = OpenBackend("sqlite", dir);
-    ReplayerConfig rc;
-    rc.game = GATECRASH_BINARY;
-    rc.workers = 1;
-    Replayer replayer(rc);
-    ServiceConfig config;
-    config.replayer = &replayer;
-    LocalCollector collector(*store, config);
+    Replayer replayer(ReplayerForTests(1));
+    LocalCollector collector(*store, ServiceForTests(replayer));
     const std::string url = "http://127.0.0.1:" + std::to_string(collector.Port());
-    play(url, "--frames 5");  // no try: only what waited goes
+    // No try: only what waited goes. The run lasts until the answer, however long the re-play.
+    play(url, "--frames " + std::string(kFrameCeiling) + " --quit-on-log '" + RankedLine(day, 1, 1) + "'");
     EXPECT_EQ(DailyKey(data, "daily.outbox"), "{}\n");
     const json rank = json::parse(DailyKey(data, "daily.rank"));
     EXPECT_EQ(rank.value("ranked", false), true) << rank.dump();
@@ -308,10 +304,10 @@ TEST(DailyFromTheGame, ABestTryWaitsOfflineAndIsRankedOnceTheCollectorIsBack) {
 TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     TempDir dir;
     const auto data = dir.path() / "data";
-    const std::string day = Today();
+    const std::string day = kDay;
     auto run = [&](const std::string& url, const std::string& how) {
-        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --data-dir '" +
-                                data.string() + "' --analytics-url " + url + " --analytics-consent yes " + how +
+        const std::string cmd = std::string("SDL_AUDIODRIVER=dummy '") + GATECRASH_BINARY + "' --headless --today " + day +
+                                " --data-dir '" + data.string() + "' --analytics-url " + url + " --analytics-consent yes " + how +
                                 " > '" + (dir.path() / "out.txt").string() + "' 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         return Slurp(dir.path() / "out.txt");
@@ -321,10 +317,11 @@ TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     {
         std::ofstream(script) << "wait 120\ntap Canvas/gameReady/DailyOpen\nwait 10\ntap Canvas/daily/Panel/Card/Board\n";
     }
-    // The run ends in the frame that shows the answer (or, broken, after many frames).
+    // The run ends in the frame that shows the answer, however long that takes (or, broken, at the
+    // frame ceiling).
     auto board = [&](const std::string& url, const std::string& until) {
         const auto dump = dir.path() / "board.json";
-        const std::string log = run(url, "--verbose --scene 1 --input '" + script.string() + "' --frames 20000 --quit-on-log '" +
+        const std::string log = run(url, "--verbose --scene 1 --input '" + script.string() + "' --frames " + kFrameCeiling + " --quit-on-log '" +
                                              until + "' --dump-state '" + dump.string() + "'");
         const json d = json::parse(Slurp(dump), nullptr, false);
         std::map<std::string, std::string> texts;
@@ -337,16 +334,13 @@ TEST(DailyFromTheGame, TheBoardViewShowsTheDaysBoardAndWhatItLastHadOffline) {
     };
 
     auto store = OpenBackend("sqlite", dir);
-    ReplayerConfig rc;
-    rc.game = GATECRASH_BINARY;
-    rc.workers = 1;
-    Replayer replayer(rc);
-    ServiceConfig config;
-    config.replayer = &replayer;
-    auto collector = std::make_unique<LocalCollector>(*store, config);
+    Replayer replayer(ReplayerForTests(1));
+    auto collector = std::make_unique<LocalCollector>(*store, ServiceForTests(replayer));
     const std::string url = "http://127.0.0.1:" + std::to_string(collector->Port());
     run(url, "--scene 1 --frames 5");  // the main save, with the app's install id
-    run(url, "--daily " + day + " --autoplay --autoplay-settle 0 --frames 700");
+    // The bot's try, and the run on until its answer.
+    run(url, "--daily " + day + " --autoplay --autoplay-settle 0 --frames " + kFrameCeiling + " --quit-on-log '" +
+                 RankedLine(day, 1, 1) + "'");
     const json rank = json::parse(DailyKey(data, "daily.rank"));
     ASSERT_EQ(rank.value("rank", 0), 1) << rank.dump();
 

@@ -132,8 +132,11 @@ TEST(Daily, ShareMakesAClipOfTheTryJustPlayed) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("daily: lost at 33.3%"), std::string::npos) << r.out;
     const nlohmann::json end = LoadDump(dir + "/end.json");
-    EXPECT_EQ(DumpFields(end, "Canvas/daily/Note", "UiText")["text"], "MAKING THE CLIP...");
     const std::string path = dir + "/videos/gatecrash-daily-2027-01-08.mp4";
+    // The clip is made by a process of its own: whether it is done by the run's last frame is up
+    // to the machine's load.
+    const std::string note = DumpFields(end, "Canvas/daily/Note", "UiText")["text"];
+    EXPECT_TRUE(note == "MAKING THE CLIP..." || note == "CLIP SAVED: " + path) << note;
     VideoDecoder clip;
     std::string err;
     ASSERT_TRUE(clip.Open(path, &err)) << err;

@@ -8,6 +8,7 @@
 
 #include "app/VideoRecording.h"
 #include "platform/video/VideoDecoder.h"
+#include "support/TempPath.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -30,7 +31,7 @@ double SoundSeconds(const std::string& path) {
 uint8_t Grey(int frame) { return static_cast<uint8_t>(frame * 37 % 256); }
 
 TEST(VideoRecording, UnevenFramesGiveAClipAtTheAskedRateAndTheRunsSound) {
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "gatecrash-uneven.mp4").string();
+    const std::string path = test::OwnTempPath("uneven.mp4").string();
     AudioMixer game;
     game.Play(std::make_shared<const std::vector<float>>(48000 * 4, 0.25f), 1.f, true);
     int pictures = 0;  // pictures read back: one per frame that gave the clip a picture
@@ -94,7 +95,7 @@ TEST(VideoRecording, UnevenFramesGiveAClipAtTheAskedRateAndTheRunsSound) {
 // Out of memory for a picture (a huge window): the clip ends there, whole, and closing says so
 // instead of the run aborting; the pictures before it play.
 TEST(VideoRecording, OutOfMemoryForAPictureEndsTheClipWithAnError) {
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "gatecrash-no-memory.mp4").string();
+    const std::string path = test::OwnTempPath("no-memory.mp4").string();
     VideoRecording rec;
     VideoRecording::Setup setup;
     setup.path = path;

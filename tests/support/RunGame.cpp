@@ -1,14 +1,44 @@
 #include "support/RunGame.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace gc::test {
 
 namespace {
+
+// The folders this test program made, removed when it ends: a suite run over and over would
+// otherwise fill the disk. A failed test's are kept to look at; a forked child removes nothing.
+class MadeDirs {
+public:
+    void Add(std::string dir) {
+        std::lock_guard<std::mutex> lock(mu_);
+        dirs_.push_back(std::move(dir));
+    }
+    ~MadeDirs() {
+        if (getpid() != owner_ || ::testing::UnitTest::GetInstance()->failed_test_count() > 0) return;
+        std::error_code ec;
+        for (const std::string& d : dirs_) std::filesystem::remove_all(d, ec);
+    }
+
+private:
+    std::mutex mu_;
+    std::vector<std::string> dirs_;
+    const pid_t owner_ = getpid();
+};
+
+MadeDirs& Made() {
+    static MadeDirs made;
+    return made;
+}
+
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -22,7 +52,9 @@ std::string TempDir(const std::string& prefix) {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     char* d = mkdtemp(buf.data());
-    return d ? std::string(d) : std::string();
+    if (!d) return std::string();
+    Made().Add(d);
+    return d;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -14,7 +14,8 @@ struct RunResult {
 // args are passed through a shell, each one single-quoted.
 // env: words put before the command, e.g. "env -u DISPLAY".
 RunResult RunGame(const std::vector<std::string>& args, const std::string& env = "");
-// A fresh empty folder under the system temp dir.
+// A fresh empty folder under the system temp dir, removed with what it holds when the test
+// program ends (unless a test failed).
 std::string TempDir(const std::string& prefix = "gatecrash-test");
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/audio/Music.h"
+#include "support/TempPath.h"
 
 namespace gc {
 namespace {
@@ -63,7 +64,7 @@ TEST(Score, MadeAheadIsTheSlicedRenderAndTakesTheCountedSlices) {
 }
 
 TEST(MusicPlayer, CrossFadesDucksAndPausesOnTheMusicBus) {
-    const auto dir = std::filesystem::temp_directory_path() / "gatecrash-music-test";
+    const auto dir = test::OwnTempPath("music");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "a.json") << TinyScore(69);
     std::ofstream(dir / "b.json") << TinyScore(72);

@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Synth.h"
+#include "support/TempPath.h"
 
 namespace gc {
 namespace {
@@ -62,7 +63,7 @@ TEST(SoundParams, LoadReportsMissingAndBrokenFiles) {
     EXPECT_FALSE(LoadSound(GATECRASH_ASSET_DIR "/sounds/no_such_sound.json", p, &error));
     EXPECT_NE(error.find("no_such_sound.json"), std::string::npos);
 
-    auto broken = std::filesystem::path(::testing::TempDir()) / "broken_sound.json";
+    auto broken = test::OwnTempPath("broken_sound.json");
     { std::ofstream(broken) << "{ \"frequency\": 440, "; }
     error.clear();
     EXPECT_FALSE(LoadSound(broken.string(), p, &error));

@@ -12,6 +12,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/Renderer.h"
+#include "support/TempPath.h"
 
 namespace gc::render {
 namespace {
@@ -348,8 +349,7 @@ TEST_F(RendererTest, SavesPngOfWindowSize) {
     RenderFrame f = Frame();
     f.ui.push_back(Rect({100, 100, 100, 100, Color::White()}));
     renderer_->Draw(f);
-    std::string path =
-        (std::filesystem::temp_directory_path() / "gatecrash_render_test.png").string();
+    std::string path = test::OwnTempPath("render.png").string();
     std::remove(path.c_str());
     ASSERT_TRUE(renderer_->SavePng(path));
     int w = 0, h = 0, channels = 0;

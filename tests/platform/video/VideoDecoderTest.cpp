@@ -5,6 +5,7 @@
 
 #include "platform/video/AvLibs.h"
 #include "platform/video/VideoDecoder.h"
+#include "support/TempPath.h"
 
 namespace gc {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(IntroClip, GoingBackGivesTheSameFrameAgain) {
 }
 
 TEST(VideoDecoder, MissingAndGarbageFilesAreErrors) {
-    auto garbage = std::filesystem::path(::testing::TempDir()) / "garbage.mp4";
+    auto garbage = test::OwnTempPath("garbage.mp4");
     {
         std::ofstream out(garbage, std::ios::binary);
         for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 7919) ^ (i >> 3)));

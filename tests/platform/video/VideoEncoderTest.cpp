@@ -9,6 +9,7 @@
 
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoEncoder.h"
+#include "support/TempPath.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -66,7 +67,7 @@ Streams ReadStreams(const std::string& path) {
 }
 
 std::string Temp(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / "gatecrash-encoder";
+    fs::path dir = test::OwnTempPath("encoder");
     fs::create_directories(dir);
     return (dir / name).string();
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,18 @@ template <class F>
 int RunExe(const std::string& dir, unsigned long long seed, int frames, bool beforeAny, F&& onReport) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
+    // The game's reports never hold it back, so it and this thread share one core while it runs:
+    // it (niced) gets ahead of the reports read here only by taking this thread's turns, never
+    // by running free on an idle core while a loaded machine keeps this thread waiting on a busy
+    // one (it would reach its last frame before the kill aimed at an earlier one).
+    cpu_set_t allowed;
+    const bool pinned = sched_getaffinity(0, sizeof allowed, &allowed) == 0 && [] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        const int cpu = sched_getcpu();
+        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        return sched_setaffinity(0, sizeof one, &one) == 0;
+    }();
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -251,6 +264,7 @@ int RunExe(const std::string& dir, unsigned long long seed, int frames, bool bef
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    if (pinned) sched_setaffinity(0, sizeof allowed, &allowed);
     return killed ? (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : -1) : status;
 }
 

@@ -6,9 +6,8 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
-const {state, until} = require('./game-page');
+const {state, until, serveBuild} = require('./game-page');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
@@ -23,22 +22,6 @@ const PHONES = [
 ];
 const UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36';
 fs.mkdirSync(shots, {recursive: true});
-
-// The server `make web-play` uses: precompressed files, cache headers.
-function serve(port) {
-  const server = spawn(path.join(__dirname, '..', '..', 'scripts', 'web', 'serve'), [root, '--port', String(port)],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  return new Promise((resolve, reject) => {
-    server.stderr.on('data', () => {});
-    server.on('error', reject);
-    // Ready once it answers.
-    const poll = () => require('http').get(`http://127.0.0.1:${port}/index.html`, (r) => {
-      r.resume();
-      resolve(server);
-    }).on('error', () => setTimeout(poll, 100));
-    poll();
-  });
-}
 
 async function open(browser, url, errors, page, viewport) {
   page = page || await browser.newPage();
@@ -145,8 +128,7 @@ async function check(name, body) {
 }
 
 (async () => {
-  const port = Number(process.env.PORT) || 18000 + Math.floor(Math.random() * 2000);
-  let server = await serve(port);
+  let {server, port} = await serveBuild(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gatecrash-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,

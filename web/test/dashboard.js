@@ -7,7 +7,7 @@ const os = require('os');
 const path = require('path');
 const http = require('http');
 const puppeteer = require('puppeteer-core');
-const {startCollector} = require('./game-page');
+const {CEILING, startCollector} = require('./game-page');
 
 const binary = path.resolve(process.argv[2] || 'build/release/gatecrash-collector');
 const shots = path.resolve(process.argv[3] || 'build/web-test');
@@ -87,7 +87,7 @@ async function main() {
 
     await page.goto(`${base}/dashboard?token=${TOKEN}`, {waitUntil: 'load'});
     assert.strictEqual(new URL(page.url()).search, '', 'the token left the address');
-    await page.waitForFunction(() => window.dashboard && dashboard.ready, {timeout: 30000});
+    await page.waitForFunction(() => window.dashboard && dashboard.ready, {timeout: CEILING});
     const drawn = () => page.evaluate(() => ({
       labels: dashboard.reach.data.labels,
       reached: dashboard.reach.data.datasets[0].data,
@@ -127,7 +127,7 @@ async function main() {
     // A date range: the day of the late event alone.
     await page.evaluate(() => { document.getElementById('from').value = '2027-01-04'; document.getElementById('to').value = '2027-01-04'; });
     await page.click('#range button[type=submit]');
-    await page.waitForFunction(() => dashboard.ready && dashboard.funnel.from === '2027-01-04', {timeout: 30000});
+    await page.waitForFunction(() => dashboard.ready && dashboard.funnel.from === '2027-01-04', {timeout: CEILING});
     d = await drawn();
     assert.deepStrictEqual(d.labels, ['1']);
     assert.deepStrictEqual(d.reached, [1]);

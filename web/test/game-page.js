@@ -1,6 +1,7 @@
-// Helpers the browser checks share: the game's state through the page, and a collector started
-// on a free port.
+// Helpers the browser checks share: the game's state through the page, and the page's server
+// and a collector, each started on a port the system picks.
 const {spawn} = require('child_process');
+const path = require('path');
 
 const CEILING = Number(process.env.WEB_TEST_CEILING_MS) || 180000;
 
@@ -33,4 +34,21 @@ function startCollector(binary, args) {
   return {process, port};
 }
 
-module.exports = {CEILING, state, until, startCollector};
+// Serves the browser build in `root` as `make web-play` does (precompressed files, cache headers)
+// and gives the process and the port it printed once it listens.
+function serveBuild(root) {
+  const server = spawn(path.join(__dirname, '..', '..', 'scripts', 'web', 'serve'), [root, '--port', '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (c) => {
+      out += c;
+      const m = out.match(/serving http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve({server, port: Number(m[1])});
+    });
+    server.on('error', reject);
+    server.on('exit', () => reject(new Error('the server of the page did not start')));
+  });
+}
+
+module.exports = {CEILING, state, until, startCollector, serveBuild};

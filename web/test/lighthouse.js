@@ -8,8 +8,8 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {serveBuild} = require('./game-page');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const out = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
@@ -19,19 +19,6 @@ const BARS = {accessibility: 95, 'best-practices': 100};
 // Lighthouse's slow 4G: 150 ms round trips, 1.6 Mbit/s down, 750 kbit/s up.
 const SLOW_4G = {offline: false, latency: 150, downloadThroughput: 1.6 * 1024 * 1024 / 8 * 0.9,
   uploadThroughput: 750 * 1024 / 8 * 0.9};
-
-function serve(port) {
-  const server = spawn(path.join(__dirname, '..', '..', 'scripts', 'web', 'serve'), [root, '--port', String(port)],
-                       {stdio: ['ignore', 'ignore', 'inherit']});
-  return new Promise((resolve, reject) => {
-    server.on('error', reject);
-    const poll = () => require('http').get(`http://127.0.0.1:${port}/index.html`, (r) => {
-      r.resume();
-      resolve(server);
-    }).on('error', () => setTimeout(poll, 100));
-    poll();
-  });
-}
 
 // A first visit (empty cache) on slow 4G: the bytes that came over the wire and when the
 // loading screen and the game's first frame showed; then the same for a repeat visit.
@@ -70,8 +57,7 @@ async function firstVisit(base) {
 
 (async () => {
   fs.mkdirSync(out, {recursive: true});
-  const port = 19000 + Math.floor(Math.random() * 900);
-  const server = await serve(port);
+  const {server, port} = await serveBuild(root);
   const base = `http://127.0.0.1:${port}/`;
   let failed = false;
   try {

@@ -25,7 +25,7 @@ public:
 
 void FrameWithScripts(benchmark::State& state) {
     Engine engine;
-    for (int i = 0; i < state.range(0); ++i) engine.CreateObject("T")->AddComponent<Ticker>();
+    for (int i = 0; i < state.range(0); ++i) engine.world().CreateObject("T")->AddComponent<Ticker>();
     engine.Frame(1.0f / 60);
     for (auto _ : state) engine.Frame(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -35,7 +35,7 @@ BENCHMARK(FrameWithScripts)->Arg(10000)->Unit(benchmark::kMillisecond);
 void FrameWithWaitingSequences(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < state.range(0); ++i) {
-        auto* s = engine.CreateObject("S")->AddComponent<Sleeper>();
+        auto* s = engine.world().CreateObject("S")->AddComponent<Sleeper>();
         s->StartSequence(s->Sleep());
     }
     engine.Frame(1.0f / 60);
@@ -45,12 +45,12 @@ BENCHMARK(FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void CloneAndDestroyPerFrame(benchmark::State& state) {
     Engine engine;
-    GameObject* t = engine.CreateTemplate("Bullet");
+    GameObject* t = engine.world().CreateTemplate("Bullet");
     t->AddComponent<Ticker>();
-    GameObject* child = engine.CreateTemplate("Core");
+    GameObject* child = engine.world().CreateTemplate("Core");
     child->transform().SetParent(&t->transform(), false);
     for (auto _ : state) {
-        for (int i = 0; i < state.range(0); ++i) engine.Destroy(engine.Clone(*t, Vec3{0, 1, 0}));
+        for (int i = 0; i < state.range(0); ++i) engine.world().Destroy(engine.world().Clone(*t, Vec3{0, 1, 0}));
         engine.Frame(1.0f / 60);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

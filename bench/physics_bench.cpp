@@ -40,24 +40,24 @@ struct Lane {
 
     Lane(int sphereCount, float sphereSpeed, bool ignoreShotPairs) : speed(sphereSpeed) {
         RandomGenerator rng(42);
-        GameObject* ground = engine.CreateObject("Ground");
+        GameObject* ground = engine.world().CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, kLaneLength / 2});
         auto* floor = AddLive<BoxCollider>(ground);
         floor->size = {10, 1, kLaneLength};
         floor->bounciness = 0.9f;
         for (int i = 0; i < 30; ++i) {
-            GameObject* block = engine.CreateObject("Block");
+            GameObject* block = engine.world().CreateObject("Block");
             block->transform().SetPosition({rng.Range(-4.0f, 4.0f), rng.Range(1.0f, 6.0f), rng.Range(5.0f, 35.0f)});
             AddLive<BoxCollider>(block)->bounciness = 0.9f;
             AddLive<RigidBody>(block)->constraints = RigidbodyConstraints::FreezeRotation;
-            GameObject* volume = engine.CreateObject("Volume", &block->transform());
+            GameObject* volume = engine.world().CreateObject("Volume", &block->transform());
             auto* trigger = AddLive<BoxCollider>(volume);
             trigger->isTrigger = true;
             trigger->size = {1.2f, 1.2f, 1.2f};
             volume->AddComponent<EntryCounter>()->count = &entries;
         }
         for (int i = 0; i < sphereCount; ++i) {
-            GameObject* s = engine.CreateObject("Shot");
+            GameObject* s = engine.world().CreateObject("Shot");
             s->SetTag("Shot");
             s->transform().SetPosition({rng.Range(-4.5f, 4.5f), rng.Range(0.2f, 4.0f), rng.Range(0.0f, kLaneLength)});
             auto* c = AddLive<SphereCollider>(s);

@@ -42,7 +42,7 @@ public:
 private:
     void UseUp() {
         used_ = true;
-        Engine::Current().Destroy(gameObject());
+        Engine::Current().world().Destroy(gameObject());
     }
     int steps_ = 0;
     bool used_ = false;

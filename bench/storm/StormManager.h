@@ -34,7 +34,7 @@ public:
     void OnPhysicsStep() override {
         long long n = ++counters_->frames;
         if (VolleyDue(n)) Fire(kShooterAmplitude * std::sin(static_cast<double>(n) * kDt));
-        if (Engine::Current().FindWithTag("block").size() < static_cast<size_t>(kWaveBelow)) {
+        if (Engine::Current().world().FindWithTag("block").size() < static_cast<size_t>(kWaveBelow)) {
             for (int i = 0; i < kWaveSize; ++i) SpawnFresh();
             ++counters_->waves;
         }
@@ -48,7 +48,7 @@ public:
     }
 
     void SpawnBlock(Vec3 at, Vec3 velocity, int generation) {
-        GameObject* o = Engine::Current().Clone(*blockTemplate, at);
+        GameObject* o = Engine::Current().world().Clone(*blockTemplate, at);
         auto* block = o->GetComponent<StormBlock>();
         block->generation = generation;
         block->health = kHealth0 >> generation;
@@ -67,7 +67,7 @@ private:
     void Fire(double shooterX) {
         for (int i = 0; i < volley; ++i) {
             double off = volley > 1 ? -kVolleyHalfWidth + 2.0 * kVolleyHalfWidth * i / (volley - 1) : 0.0;
-            Engine::Current().Clone(*bulletTemplate, {static_cast<float>(shooterX + off), kShooterY, 0});
+            Engine::Current().world().Clone(*bulletTemplate, {static_cast<float>(shooterX + off), kShooterY, 0});
         }
         counters_->fired += volley;
     }
@@ -96,7 +96,7 @@ inline void StormBlock::TakeHit() {
     dead_ = true;
     ++counters_->destroyed;
     manager_->Split(*this);
-    Engine::Current().Destroy(gameObject());
+    Engine::Current().world().Destroy(gameObject());
 }
 
 }  // namespace gc::storm

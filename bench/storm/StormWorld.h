@@ -34,7 +34,7 @@ public:
         Surface("LeftWall", "wall", {-6.5f, 14.5f, 0}, {1, 31, 2}, false, kWallPush);
         Surface("RightWall", "wall", {6.5f, 14.5f, 0}, {1, 31, 2}, false, -kWallPush);
 
-        GameObject* block = engine_.CreateTemplate("Block");
+        GameObject* block = engine_.world().CreateTemplate("Block");
         block->SetTag("block");
         auto* body = block->AddComponent<RigidBody>();
         body->mass = 1;
@@ -43,14 +43,14 @@ public:
         block->AddComponent<BoxCollider>()->size = Vec3::One();
         block->AddComponent<StormBlock>()->body = body;
 
-        GameObject* bullet = engine_.CreateTemplate("Bullet");
+        GameObject* bullet = engine_.world().CreateTemplate("Bullet");
         bullet->SetTag("bullet");
         auto* sphere = bullet->AddComponent<SphereCollider>();
         sphere->radius = kBulletRadius;
         sphere->isTrigger = true;
         bullet->AddComponent<StormBullet>();
 
-        GameObject* m = engine_.CreateObject("Manager");
+        GameObject* m = engine_.world().CreateObject("Manager");
         manager_ = m->AddComponent<StormManager>();
         manager_->volley = volley;
         manager_->blockTemplate = block;
@@ -63,13 +63,13 @@ public:
     void Frame() { engine_.Frame(kDt); }
 
     const StormCounters& counters() const { return counters_; }
-    int64_t liveBullets() { return static_cast<int64_t>(engine_.FindWithTag("bullet").size()); }
-    int64_t liveBlocks() { return static_cast<int64_t>(engine_.FindWithTag("block").size()); }
+    int64_t liveBullets() { return static_cast<int64_t>(engine_.world().FindWithTag("bullet").size()); }
+    int64_t liveBlocks() { return static_cast<int64_t>(engine_.world().FindWithTag("block").size()); }
     Engine& engine() { return engine_; }
 
 private:
     void Surface(const char* name, const char* tag, Vec3 at, Vec3 size, bool bounce, float push) {
-        GameObject* o = engine_.CreateObject(name);
+        GameObject* o = engine_.world().CreateObject(name);
         o->SetTag(tag);
         o->transform().SetPosition(at);
         auto* box = o->AddComponent<BoxCollider>();

@@ -274,7 +274,7 @@ std::optional<int> App::State::CheckScene() {
     if (IsNumber(opt.scene)) {
         errno = 0;
         const unsigned long long n = std::strtoull(opt.scene.c_str(), nullptr, 10);
-        if (errno == ERANGE || n >= static_cast<unsigned long long>(engine.sceneCountInBuild()))
+        if (errno == ERANGE || n >= static_cast<unsigned long long>(engine.scenes().countInBuild()))
             return Fail("no scene with build index " + opt.scene, 2);
         sceneIndex = static_cast<int>(n);
     } else {
@@ -344,8 +344,8 @@ std::optional<int> App::State::OpenVideo() {
 
 std::optional<int> App::State::LoadScene() {
     std::string err;
-    bool loaded = sceneFile.empty() ? engine.LoadSceneNow(sceneIndex, &err)
-                                    : engine.LoadSceneFileNow(sceneFile, &err);
+    bool loaded = sceneFile.empty() ? engine.scenes().LoadNow(sceneIndex, &err)
+                                    : engine.scenes().LoadFileNow(sceneFile, &err);
     if (!loaded) return Fail(err, 2);
     if (!opt.input.empty()) {
         auto locate = [this](const std::string& path, Vec2& c) { return runtime.LocateUi(path, c); };
@@ -561,7 +561,7 @@ void App::State::LeaveDaily() {
     runtime.SwitchStore(ResolveDataDir(opt));
     Rewire();
     std::string err;
-    if (!engine.LoadSceneNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
+    if (!engine.scenes().LoadNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
 }
 
 void App::State::AfterFrameDaily() {

@@ -341,7 +341,7 @@ bool AppRuntime::DumpState(const std::string& path, long long frame, std::string
 }
 
 bool AppRuntime::LocateUi(const std::string& path, Vec2& centre) {
-    return gc::LocateUi(impl_->engine.Roots(), path, centre);
+    return gc::LocateUi(impl_->engine.world().Roots(), path, centre);
 }
 
 bool AppRuntime::LoggedSinceLastFrame(const std::string& text) {

@@ -120,7 +120,7 @@ nlohmann::json Autoplay::Report() const {
 // New bullets leaving the vehicle and new pick-up pop-ups since the last frame.
 void Autoplay::Count() {
     std::set<std::pair<uint32_t, uint32_t>> now;
-    for (GameObject* b : engine_.FindWithTag("Bullet"))
+    for (GameObject* b : engine_.world().FindWithTag("Bullet"))
         if (!b->transform().parent() && b->activeInHierarchy()) now.insert(Id(*b));
     const double t = engine_.time().time;
     for (const auto& id : now) {
@@ -176,7 +176,7 @@ bool Autoplay::Shop(RawInput& raw) {
 }
 
 void Autoplay::Sample(long long, RawInput& raw) {
-    roots_ = engine_.Roots();
+    roots_ = engine_.world().Roots();
     if (tapFrames_ > 0) {  // hold a tap for one frame, then release it for one
         --tapFrames_;
         held_ = tapFrames_ > 0;
@@ -261,7 +261,7 @@ void Autoplay::Sample(long long, RawInput& raw) {
 void Autoplay::Play(RawInput& raw) {
     const float w = static_cast<float>(raw.screenWidth), h = static_cast<float>(raw.screenHeight);
     autoplay::Situation s;
-    const auto& vehicles = engine_.FindWithTag("cannon");
+    const auto& vehicles = engine_.world().FindWithTag("cannon");
     if (!vehicles.empty()) {
         Vec3 p = vehicles.front()->transform().position();
         s.vehicleX = p.x;
@@ -270,9 +270,9 @@ void Autoplay::Play(RawInput& raw) {
     }
     if (PhysicsWorld* world = PhysicsWorld::Find()) s.gravity = -world->gravity().y;
     for (const char* tag : {"Cube", "pixel"})
-        for (GameObject* o : engine_.FindWithTag(tag)) s.targets.push_back(Seen(*o, 1.0f));
+        for (GameObject* o : engine_.world().FindWithTag(tag)) s.targets.push_back(Seen(*o, 1.0f));
     for (const char* tag : {"Coin", "TripleAmount", "SplitShot", "freeze", "PowerAmount"})
-        for (GameObject* o : engine_.FindWithTag(tag))
+        for (GameObject* o : engine_.world().FindWithTag(tag))
             if (!o->transform().parent()) s.pickups.push_back(Seen(*o, 0.4f));
     // The multiplier gate shows its factor ("x3") on its label; bullets through it multiply.
     if (GameObject* gate = Find("Gate"); gate && gate->activeInHierarchy()) {

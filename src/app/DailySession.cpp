@@ -55,7 +55,7 @@ void DailySession::StartTry() {
     recorder_.Clear();
     liftFirst_ = true;
     std::string err;
-    if (!engine_.LoadSceneNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
+    if (!engine_.scenes().LoadNow(game::scene::kGame, &err)) Log::Error("daily: " + err);
     phase_ = Phase::Ready;
     sceneUi_ = game::UIManager::instance;
 }

@@ -52,7 +52,7 @@ struct Game {
         std::string err;
         EXPECT_TRUE(runtime.Start(cfg, &err)) << err;
         runtime.Store("levelCount", "int", std::to_string(level));
-        EXPECT_TRUE(engine.LoadSceneNow(1, &err)) << err;
+        EXPECT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
         engine.SetInputFeed(&pointer);
         Frames(5);
     }
@@ -73,7 +73,7 @@ struct Game {
     game::PlayerManager& pm() { return *game::PlayerManager::instance.Get(); }
     game::UIManager& ui() { return *game::UIManager::instance.Get(); }
     bool Shown(const std::string& path) {
-        GameObject* o = FindByPath(engine.Roots(), path);
+        GameObject* o = FindByPath(engine.world().Roots(), path);
         return o && o->activeInHierarchy();
     }
 };
@@ -121,7 +121,7 @@ TEST(Letterbox, PressesAndSteeringGoThroughTheLetterboxInEveryShape) {
         }
         g.pointer.held = false;
         g.Frames(2);
-        const double x = g.engine.FindObject("Player")->transform().position().x;
+        const double x = g.engine.world().FindObject("Player")->transform().position().x;
         EXPECT_LT(x, -0.5) << "steered left";
         if (s.width == 540) steeredOnPortrait = x;
         else EXPECT_NEAR(x, steeredOnPortrait, 1e-3);
@@ -143,7 +143,7 @@ TEST(Letterbox, OnATallPhoneAPressOnABarLandsOnThePicturesEdge) {
     g.Frames(1);
     ASSERT_TRUE(g.pm().isStart) << "a tap on the bar below the picture starts the level";
 
-    const float x0 = g.engine.FindObject("Player")->transform().position().x;
+    const float x0 = g.engine.world().FindObject("Player")->transform().position().x;
     g.pointer.at = {g.box.x + g.box.width * 0.6f, 10};
     g.pointer.held = true;
     g.Frames(2);
@@ -153,7 +153,8 @@ TEST(Letterbox, OnATallPhoneAPressOnABarLandsOnThePicturesEdge) {
     }
     g.pointer.held = false;
     g.Frames(2);
-    EXPECT_LT(g.engine.FindObject("Player")->transform().position().x, x0 - 0.5) << "the drag on the bar steered";
+    EXPECT_LT(g.engine.world().FindObject("Player")->transform().position().x, x0 - 0.5)
+        << "the drag on the bar steered";
 }
 
 TEST(Letterbox, SafeAreaInsetsKeepThePictureClearAndCentred) {
@@ -217,7 +218,7 @@ TEST(HumanBot, ReactsAQuarterSecondLateAndIsTheSameForTheSameSeed) {
         int started = -1;
         for (int f = 0; f < 600; ++f) {
             g.Frames(1);
-            GameObject* player = g.engine.FindObject("Player");  // a retry loads the scene anew
+            GameObject* player = g.engine.world().FindObject("Player");  // a retry loads the scene anew
             if (!player) continue;
             if (started < 0 && g.pm().isStart) started = f;
             const float x = player->transform().position().x;

@@ -49,7 +49,7 @@ struct Fixture {
         RuntimeConfig cfg;
         EXPECT_TRUE(runtime.Start(cfg, &err)) << err;
         EXPECT_TRUE(LoadSceneText(engine, kScene, "taps.json", &err)) << err;
-        counter = engine.FindObject("Counter")->GetComponent<TapCounter>();
+        counter = engine.world().FindObject("Counter")->GetComponent<TapCounter>();
     }
     bool Run(const std::vector<std::string>& lines, int frames, std::string* err) {
         if (!script.Parse(lines, "test.input", err)) return false;

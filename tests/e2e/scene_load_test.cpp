@@ -28,7 +28,7 @@ std::string PlayFromStart(bool prepared, const std::string& dir, std::vector<std
     argv.push_back(nullptr);
     App app;
     EXPECT_FALSE(app.Start(static_cast<int>(args.size()), argv.data()).has_value());
-    app.engine().SetPreparedLoads(prepared);
+    app.engine().scenes().SetPreparedLoads(prepared);
     while (app.Frame()) {
     }
     EXPECT_EQ(app.Stop(), 0);

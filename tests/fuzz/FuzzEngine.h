@@ -22,7 +22,7 @@ public:
         Reset();
     }
     Engine& engine() { return *engine_; }
-    size_t live() const { return engine_->objects().LiveCount(); }
+    size_t live() const { return engine_->world().objects().LiveCount(); }
 
     // A fresh engine, after a file was accepted and left its objects.
     void Reset() {
@@ -37,8 +37,8 @@ public:
             for (auto& e : std::filesystem::directory_iterator(std::string(GATECRASH_ASSET_DIR) + "/" + kind, ec)) {
                 if (e.path().extension() != ".json") continue;
                 std::string name = e.path().stem().string();
-                if (kind[0] == 't') engine_->LoadTemplate(name);
-                else engine_->LoadResource(name);
+                if (kind[0] == 't') engine_->world().LoadTemplate(name);
+                else engine_->world().LoadResource(name);
             }
         }
         Log::Clear();

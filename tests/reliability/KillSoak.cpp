@@ -131,7 +131,7 @@ constexpr uint32_t kRunAhead = 60;
         cfg.seed = seed;
         std::string err;
         ScriptedWriter writer;
-        if (!runtime.Start(cfg, &err) || !engine.LoadSceneNow(game ? 1 : 0, &err)) {
+        if (!runtime.Start(cfg, &err) || !engine.scenes().LoadNow(game ? 1 : 0, &err)) {
             std::fprintf(stderr, "kill-soak: the child cannot start: %s\n", err.c_str());
             _exit(3);
         }
@@ -276,7 +276,7 @@ bool BuildHasGame() {
     RuntimeConfig cfg;  // no data directory: nothing touches the disk
     std::string err;
     Log::SetEcho(false);
-    bool ok = runtime.Start(cfg, &err) && engine.sceneCountInBuild() > 1;
+    bool ok = runtime.Start(cfg, &err) && engine.scenes().countInBuild() > 1;
     runtime.Stop();
     Log::SetEcho(true);
     return ok;

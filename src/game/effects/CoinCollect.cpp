@@ -34,7 +34,7 @@ void CoinCollect::StartCoinMovie(gc::Vec3 _intial) {
     const gc::GameObject* tmpl = coinTemplate.Get();
     if (!tmpl) return;
     const gc::Vec3 end = EndPoint();
-    gc::GameObject* coin = gc::Engine::Current().Clone(*tmpl, transform());
+    gc::GameObject* coin = gc::Engine::Current().world().Clone(*tmpl, transform());
     StartSequence(MoveCoin(coin, _intial, end));
 }
 
@@ -50,7 +50,7 @@ gc::Sequence CoinCollect::MoveCoin(gc::Ref<gc::GameObject> obj, gc::Vec3 startPo
         co_await gc::EndOfFrame();
     } while (p < 1);
     co_await gc::NextFrame();
-    if (gc::GameObject* coin = obj.Get()) gc::Engine::Current().Destroy(coin);
+    if (gc::GameObject* coin = obj.Get()) gc::Engine::Current().world().Destroy(coin);
 }
 
 }  // namespace game

@@ -45,7 +45,7 @@ void CoinsManager::PrepareCoins() {
     if (!tmpl) return;
     gc::Engine& engine = gc::Engine::Current();
     for (int i = 0; i < maxCoins; ++i) {
-        gc::GameObject* coin = engine.Clone(*tmpl, tmpl->transform().position(), tmpl->transform().rotation());
+        gc::GameObject* coin = engine.world().Clone(*tmpl, tmpl->transform().position(), tmpl->transform().rotation());
         coin->transform().SetParent(transform(), true);
         coin->SetActive(false);
         coinsQueue.emplace_back(coin);

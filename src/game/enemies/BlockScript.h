@@ -163,7 +163,7 @@ protected:
         TakeDamage(this->self().flag2 ? block::kBulletHitCost : this->self().Dmg);
         block::SpawnResource(resource::kHit1, bullet.transform().position(), Self::kRules.hitLifetime);
         block::Pulse(*this->transform(), Self::kRules.pulseUp, Self::kRules.pulseRest);
-        gc::Engine::Current().Destroy(&bullet, Self::kRules.bulletDelay);
+        gc::Engine::Current().world().Destroy(&bullet, Self::kRules.bulletDelay);
     }
 
     // The vehicle counts each block once, however often it dies.
@@ -189,7 +189,7 @@ protected:
         if (pm)
             for (gc::Vec3 c : {at(0, 0), at(2, 0), at(-2, 0), at(0, 2)})
                 block::Spawn(pm->coin, c, block::kPickupEuler, coinLifetime);
-        gc::Engine::Current().Destroy(this->gameObject());
+        gc::Engine::Current().world().Destroy(this->gameObject());
     }
 
     // A half's death (SpawnLeft, SpawnRight): the effects, and its own halves only when
@@ -198,7 +198,7 @@ protected:
         CountDeath(block::Vehicle());
         const gc::Vec3 p = this->transform()->position();
         block::SpawnResource(resource::kCons, p, consLifetime);
-        gc::Engine::Current().Destroy(this->gameObject());  // at the end of the frame; the rest still runs
+        gc::Engine::Current().world().Destroy(this->gameObject());  // at the end of the frame; the rest still runs
         block::SpawnResource(resource::kDie, p, dieLifetime);
         if (this->self().childSpawn) {
             block::Spawn(this->self().Child1, p + gc::Vec3{0, childRise, 0}, block::kPieceEuler, block::kKeep);

@@ -100,8 +100,8 @@ namespace {
 
 gc::GameObject* CloneAt(const gc::GameObject& tmpl, gc::Vec3 position, gc::Quat rotation, float lifetime) {
     gc::Engine& engine = gc::Engine::Current();
-    gc::GameObject* clone = engine.Clone(tmpl, position, rotation);
-    if (clone && lifetime >= 0) engine.Destroy(clone, lifetime);
+    gc::GameObject* clone = engine.world().Clone(tmpl, position, rotation);
+    if (clone && lifetime >= 0) engine.world().Destroy(clone, lifetime);
     return clone;
 }
 
@@ -117,7 +117,7 @@ gc::GameObject* Spawn(const gc::Ref<gc::GameObject>& tmpl, gc::Vec3 position, gc
 }
 
 gc::GameObject* SpawnResource(std::string_view name, gc::Vec3 position, float lifetime) {
-    gc::GameObject* tmpl = gc::Engine::Current().LoadResource(name);
+    gc::GameObject* tmpl = gc::Engine::Current().world().LoadResource(name);
     return tmpl ? CloneAt(*tmpl, position, gc::Quat::Identity(), lifetime) : nullptr;
 }
 

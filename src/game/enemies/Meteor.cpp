@@ -38,7 +38,7 @@ void Meteor::TakeDamage(int damage) {
     health -= damage;
 }
 
-void Meteor::Die() { gc::Engine::Current().Destroy(gameObject()); }
+void Meteor::Die() { gc::Engine::Current().world().Destroy(gameObject()); }
 
 void Meteor::CoinSpawner() { gc::Log::Write("çalışıyor"); }
 

@@ -15,7 +15,7 @@ public:
 
     void Fields(gc::FieldVisitor& v) override { v("dontDestroyObjects", dontDestroyObjects); }
     void OnFirstFrame() override {
-        for (const auto& object : dontDestroyObjects) gc::Engine::Current().KeepAcrossLoads(object.Get());
+        for (const auto& object : dontDestroyObjects) gc::Engine::Current().world().KeepAcrossLoads(object.Get());
     }
 };
 

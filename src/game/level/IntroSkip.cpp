@@ -9,7 +9,7 @@ void IntroSkip::OnFrame() {
     skipped_ = true;
     // Destroying the intro ends its sequences and its fade tween, so the scene is loaded once,
     // by the loader.
-    if (gc::GameObject* clip = intro.Get()) gc::Engine::Current().Destroy(clip);
+    if (gc::GameObject* clip = intro.Get()) gc::Engine::Current().world().Destroy(clip);
     loading->SetActive(true);
 }
 

@@ -16,7 +16,7 @@ float LevelLoader::FillFor(float progress) { return std::clamp(progress / kPrepa
 
 gc::Sequence LevelLoader::LoadSceneAsync() {
     // The game scene replaces this one when the load completes, which ends this sequence too.
-    auto load = gc::Engine::Current().LoadSceneAsync(scene::kGame);
+    auto load = gc::Engine::Current().scenes().LoadAsync(scene::kGame);
     while (!load->isDone()) {
         FillBar->SetFillAmount(FillFor(load->progress()));
         co_await gc::NextFrame();

@@ -144,7 +144,7 @@ gc::GameObject* LevelManager::Place(const std::vector<ObjectRef>& list, int inde
         return nullptr;
     }
     const gc::Vec3 at = transform()->position() + offset;
-    return gc::Engine::Current().Clone(*tmpl, at, gc::Quat::Euler(kPlaceX, kPlaceY, kPlaceZ));
+    return gc::Engine::Current().world().Clone(*tmpl, at, gc::Quat::Euler(kPlaceX, kPlaceY, kPlaceZ));
 }
 
 void LevelManager::CustomObjectSpawn(gc::GameObject& pixObj, int powerLevel) {
@@ -185,8 +185,8 @@ void LevelManager::PlaceBoss(int randomObj) {
     if (boss) {
         if (auto* pm = PlayerManager::instance.Get()) {
             gc::Engine& engine = gc::Engine::Current();
-            pm->bossSize = static_cast<int>(engine.FindWithTag(tag::kPixel).size());
-            const auto& bosses = engine.FindWithTag(tag::kBoss);
+            pm->bossSize = static_cast<int>(engine.world().FindWithTag(tag::kPixel).size());
+            const auto& bosses = engine.world().FindWithTag(tag::kBoss);
             pm->Boss.assign(bosses.begin(), bosses.end());
         }
     }

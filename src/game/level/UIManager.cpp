@@ -103,7 +103,7 @@ void UIManager::OnFirstFrame() {
     SeedLevel();
     gc::Engine& engine = gc::Engine::Current();
     const int level = game::StoredInt(key::kLevel);
-    if (level < engine.sceneCountInBuild() && engine.activeSceneIndex() != level) engine.LoadScene(level);
+    if (level < engine.scenes().countInBuild() && engine.scenes().activeIndex() != level) engine.scenes().Load(level);
     ShowCoins();
 }
 

@@ -64,7 +64,7 @@ void UIManager::NextLevel() {
         // An exploded boss is never shown again; the scene lives on through every won level.
         for (const ObjectRef& boss : pm.Boss) {
             gc::GameObject* b = boss.Get();
-            if (b && !b->activeSelf()) gc::Engine::Current().Destroy(b);
+            if (b && !b->activeSelf()) gc::Engine::Current().world().Destroy(b);
         }
     }
     gc::StoredSettings::SetInt(key::kLevelPower, SaturatingAdd(game::StoredInt(key::kLevelPower), kLevelPowerStep));
@@ -74,7 +74,7 @@ void UIManager::Retry() {
     gc::Time::SetTimeScale(1);
     gc::AudioListener::SetVolume(1);
     gc::Engine& engine = gc::Engine::Current();
-    engine.LoadScene(engine.activeSceneIndex());
+    engine.scenes().Load(engine.scenes().activeIndex());
     Analytics::LevelFailed(LevelCount(), 0);
 }
 

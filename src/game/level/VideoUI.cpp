@@ -22,7 +22,7 @@ void VideoUI::OnFirstFrame() {
 
 void VideoUI::FadeOutStartVideo() {
     // The game scene is built over the fade, so the frame it comes in only switches to it.
-    gc::Engine::Current().PrepareScene(scene::kGame);
+    gc::Engine::Current().scenes().Prepare(scene::kGame);
     auto videoTransparency = std::make_shared<float>(1.0f);
     gc::Tween::Value([videoTransparency] { return *videoTransparency; },
                      [videoTransparency](float v) { *videoTransparency = v; }, 0.0f, kFadeSeconds)
@@ -33,7 +33,7 @@ void VideoUI::FadeOutStartVideo() {
         .Target(*gameObject());
 }
 
-void VideoUI::LoadGameScene() { gc::Engine::Current().LoadScene(scene::kGame); }
+void VideoUI::LoadGameScene() { gc::Engine::Current().scenes().Load(scene::kGame); }
 
 void VideoUI::CheckForAppTracking() { LoadGameScene(); }
 

@@ -143,9 +143,9 @@ void PlayerManager::OnFrame() {
 void PlayerManager::Refresh() {
     fireRate = game::StoredFloat(key::kFireRate);
     auto& engine = gc::Engine::Current();
-    CopyInto(cube, engine.FindWithTag(tag::kCube));
+    CopyInto(cube, engine.world().FindWithTag(tag::kCube));
     if (IsBossLevel()) {
-        CopyInto(pixelSize, engine.FindWithTag(tag::kPixel));
+        CopyInto(pixelSize, engine.world().FindWithTag(tag::kPixel));
         randomPumpkin = gc::Random::Range(0, static_cast<int>(pixelSize.size()));
     }
 }
@@ -189,10 +189,10 @@ void PlayerManager::Firing() {
 
 void PlayerManager::MuzzleEffect(const ObjectRef& at) {
     auto& engine = gc::Engine::Current();
-    const gc::GameObject* tmpl = engine.LoadResource(resource::kExplosion);
+    const gc::GameObject* tmpl = engine.world().LoadResource(resource::kExplosion);
     if (!tmpl) return;
-    gc::GameObject* burst = engine.Clone(*tmpl, at->transform().position(), gc::Quat::Identity());
-    engine.Destroy(burst, kMuzzleLifetime);
+    gc::GameObject* burst = engine.world().Clone(*tmpl, at->transform().position(), gc::Quat::Identity());
+    engine.world().Destroy(burst, kMuzzleLifetime);
 }
 
 void PlayerManager::EaseCameraTowards(const ObjectRef& target) {

@@ -44,7 +44,7 @@ float Percent(int done, int of) {
 void CloneFor(const gc::GameObject* tmpl, gc::Vec3 at, gc::Quat rotation, float lifetime) {
     if (!tmpl) return;
     gc::Engine& engine = gc::Engine::Current();
-    engine.Destroy(engine.Clone(*tmpl, at, rotation), lifetime);
+    engine.world().Destroy(engine.world().Clone(*tmpl, at, rotation), lifetime);
 }
 
 const gc::Quat kDropRotation = gc::Quat::Euler({90, 0, 0});
@@ -102,9 +102,9 @@ void PlayerManager::BossExplodes() {
     gc::Engine& engine = gc::Engine::Current();
     const gc::Vec3 at = Boss.front()->transform().position();
     ++destroyCube;
-    const auto& tagged = engine.FindWithTag(tag::kBoss);
+    const auto& tagged = engine.world().FindWithTag(tag::kBoss);
     if (!tagged.empty()) tagged.front()->SetActive(false);
-    CloneFor(engine.LoadResource(resource::kExp), at, gc::Quat::Identity(), kEffectLifetime);
+    CloneFor(engine.world().LoadResource(resource::kExp), at, gc::Quat::Identity(), kEffectLifetime);
     if (Meteor* meteor = Meteor::instance.Get()) CloneFor(meteor->die.Get(), at, gc::Quat::Identity(), kEffectLifetime);
     exp = true;
 }
@@ -142,7 +142,7 @@ void PlayerManager::BossDrops() {
 void PlayerManager::CoinDrop(gc::Vec3 at) {
     gc::Engine& engine = gc::Engine::Current();
     CloneFor(coin.Get(), at, kDropRotation, kEffectLifetime);
-    CloneFor(engine.LoadResource(resource::kConsss), at, gc::Quat::Identity(), kEffectLifetime);
+    CloneFor(engine.world().LoadResource(resource::kConsss), at, gc::Quat::Identity(), kEffectLifetime);
 }
 
 gc::Sequence PlayerManager::Final() {

@@ -87,22 +87,22 @@ void PlayerManager::OnTriggerEntry(gc::Collider& other) {
         StartSequence(seq::kWin);
         StartSequence(Cube());
         ShowPopUp(TimeFreezerUI);
-        engine.Destroy(o);
+        engine.world().Destroy(o);
     }
     if (o->CompareTag(tag::kPowerAmount)) {
         if (game::StoredInt(key::kLevel) != kNoPowerUpLevel) StartSequence(seq::kCubeDestroy);
         ShowPopUp(powerUpUI);
-        engine.Destroy(o);
+        engine.world().Destroy(o);
     }
     if (o->CompareTag(tag::kTripleAmount)) {
         StartSequence(seq::kTriple);
         ShowPopUp(doubleShootUI);
         ++multi;
-        engine.Destroy(o);
+        engine.world().Destroy(o);
     }
     if (o->CompareTag(tag::kCoin)) {
         ShowPopUp(coinUI);
-        engine.Destroy(o);
+        engine.world().Destroy(o);
         // The fly-to-counter is decoration: without it the coin is still paid.
         if (CoinCollect* fly = coinCollect.Get()) fly->StartCoinMovie(other.transform()->position());
         const int balance = game::StoredInt(key::kCoin);
@@ -112,7 +112,7 @@ void PlayerManager::OnTriggerEntry(gc::Collider& other) {
     if (o->CompareTag(tag::kSplitShot)) {
         StartSequence(seq::kSplit);
         ShowPopUp(SplitUI);
-        engine.Destroy(o);
+        engine.world().Destroy(o);
     }
 }
 
@@ -120,7 +120,7 @@ void PlayerManager::ShowPopUp(const ObjectRef& tmpl) {
     const gc::GameObject* t = tmpl.Get();
     gc::GameObject* canvas = WorldSpaceCanvas.Get();
     if (!t || !canvas) return;
-    gc::GameObject* popUp = gc::Engine::Current().Clone(*t, &canvas->transform());
+    gc::GameObject* popUp = gc::Engine::Current().world().Clone(*t, &canvas->transform());
     popUp->transform().SetPosition(transform()->position() + kPopUpOffset);
     StartSequence(coinUiBehavior(popUp));
 }
@@ -136,7 +136,7 @@ gc::Sequence PlayerManager::coinUiBehavior(ObjectRef coinUI) {
     const gc::Color colour0 = label ? label->color : gc::Color::White();
     while ((ui = coinUI.Get())) {
         if (k >= 1) {
-            gc::Engine::Current().Destroy(ui);
+            gc::Engine::Current().world().Destroy(ui);
             co_return;
         }
         ui->transform().SetPosition(start + kPopUpRise * gc::Clamp01(k));

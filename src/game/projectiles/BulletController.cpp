@@ -23,7 +23,7 @@ void BulletController::Bind(gc::Bindings& b) {
 
 void BulletController::OnCreate() { instance = this; }
 
-void BulletController::OnFirstFrame() { gc::Engine::Current().Destroy(gameObject(), kLifetime); }
+void BulletController::OnFirstFrame() { gc::Engine::Current().world().Destroy(gameObject(), kLifetime); }
 
 void BulletController::OnPhysicsStep() {
     transform()->TranslateWorld(_movement * gc::Time::fixedDeltaTime());
@@ -59,7 +59,7 @@ gc::GameObject* CurrentBoss() {
 void BulletController::OutLineHit(gc::Collider& other) {
     gc::Engine& engine = gc::Engine::Current();
     // The lifetime from the first frame still runs: whichever comes first ends the bullet.
-    engine.Destroy(gameObject(), kOutLineLifetime);
+    engine.world().Destroy(gameObject(), kOutLineLifetime);
     gc::GameObject* boss = CurrentBoss();
     if (!boss) return;
     if (boss->activeSelf()) {
@@ -68,13 +68,13 @@ void BulletController::OutLineHit(gc::Collider& other) {
         if (k < 0 || k >= static_cast<int>(pm.pixelSize.size())) return;
         // The list is refreshed once per frame, after the physics step: a cube knocked off
         // since then is simply not there any more, and this hit removes none.
-        if (gc::GameObject* pixel = pm.pixelSize[static_cast<size_t>(k)].Get()) engine.Destroy(pixel);
+        if (gc::GameObject* pixel = pm.pixelSize[static_cast<size_t>(k)].Get()) engine.world().Destroy(pixel);
     }
     const Meteor* meteor = Meteor::instance.Get();
     if (!meteor) return;
     if (const gc::GameObject* spark = meteor->hit.Get()) {
-        gc::GameObject* clone = engine.Clone(*spark, other.gameObject()->transform().position());
-        if (clone) engine.Destroy(clone, kHitLifetime);
+        gc::GameObject* clone = engine.world().Clone(*spark, other.gameObject()->transform().position());
+        if (clone) engine.world().Destroy(clone, kHitLifetime);
     }
     gc::Tween::ScaleTo(boss->transform(), meteor->son, kPulseSeconds).OnComplete(&BulletController::PulseBack);
 }

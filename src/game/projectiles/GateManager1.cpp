@@ -12,7 +12,7 @@ void GateManager1::OnTriggerEntry(gc::Collider& other) { Entered(other); }
 void GateManager1::Entered(gc::Component& other) {
     gc::GameObject* o = other.gameObject();
     if (o->CompareTag(tag::kBullet1) && PlayerManager::instance->multi >= kSplitFromMulti && isSplit)
-        gc::Engine::Current().Destroy(o);
+        gc::Engine::Current().world().Destroy(o);
 }
 
 }  // namespace game

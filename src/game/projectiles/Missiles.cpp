@@ -14,7 +14,7 @@ void Missiles::prepareMissiles() {
     pool_.clear();
     gc::Engine& engine = gc::Engine::Current();
     for (int i = 0; i < missilesCount; ++i) {
-        g = engine.Clone(*missileTemplate, transform()->position());
+        g = engine.world().Clone(*missileTemplate, transform()->position());
         g->SetActive(false);
         missilesQueue.push_back(g);
         pool_.push_back(g);

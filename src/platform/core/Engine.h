@@ -58,11 +58,15 @@ public:
         Engine* previous_;
     };
 
+    // Its parts: the objects (creation, cloning, destruction, tags, templates and resources),
+    // the scenes (the build list and the loads) and the scheduler of sequences.
     ObjectWorld& world() { return world_; }
+    const ObjectWorld& world() const { return world_; }
     Scenes& scenes() { return scenes_; }
+    const Scenes& scenes() const { return scenes_; }
     SequenceScheduler& scheduler() { return scheduler_; }
+    const SequenceScheduler& scheduler() const { return scheduler_; }
 
-    ObjectTable& objects() { return world_.objects(); }
     TimeState& time() { return time_; }
     RandomGenerator& random() { return random_; }
     InputState& input() { return input_; }
@@ -90,59 +94,6 @@ public:
     }
     // The scripts' shared instances (Instance<T>), by type slot.
     Handle& SharedInstance(size_t slot) { return PerType(instances_, slot); }
-
-    // --- the object world's, scenes' and scheduler's calls, by their old names ---
-    GameObject* CreateObject(std::string name, Transform* parent = nullptr) {
-        return world_.CreateObject(std::move(name), parent);
-    }
-    GameObject* CreateTemplate(std::string name) { return world_.CreateTemplate(std::move(name)); }
-    GameObject* Clone(const GameObject& tmpl, Vec3 position, Quat rotation = Quat::Identity()) {
-        return world_.Clone(tmpl, position, rotation);
-    }
-    GameObject* Clone(const GameObject& tmpl, Transform* parent) { return world_.Clone(tmpl, parent); }
-    void Destroy(GameObject* object, float delay = 0) { world_.Destroy(object, delay); }
-    void Destroy(Component* component) { world_.Destroy(component); }
-    void SetPoolClones(bool on) { world_.SetPoolClones(on); }
-    size_t PooledCount(const GameObject* tmpl) const { return world_.PooledCount(tmpl); }
-    std::vector<GameObject*> InstantiateScene(const std::vector<const GameObject*>& roots) {
-        return world_.InstantiateScene(roots);
-    }
-    void DestroyTemplate(GameObject* tmpl) { world_.DestroyTemplate(tmpl); }
-    void KeepAcrossLoads(GameObject* object) { world_.KeepAcrossLoads(object); }
-    const std::vector<GameObject*>& FindWithTag(std::string_view tag) { return world_.FindWithTag(tag); }
-    std::size_t TagHandleCount(const std::string& tag) const { return world_.TagHandleCount(tag); }
-    GameObject* FindObject(std::string_view name) const { return world_.FindObject(name); }
-    std::vector<GameObject*> Roots() const { return world_.Roots(); }
-    using AssetLoader = ObjectWorld::AssetLoader;
-    void SetTemplateLoader(AssetLoader templates, AssetLoader resources) {
-        world_.SetTemplateLoader(std::move(templates), std::move(resources));
-    }
-    GameObject* LoadTemplate(std::string_view name) { return world_.LoadTemplate(name); }
-    GameObject* LoadResource(std::string_view name) { return world_.LoadResource(name); }
-    void RegisterTemplate(const std::string& name, GameObject* tmpl) { world_.RegisterTemplate(name, tmpl); }
-    bool TemplateKnown(const std::string& name) const { return world_.TemplateKnown(name); }
-    bool ResourceKnown(const std::string& name) const { return world_.ResourceKnown(name); }
-
-    using SceneLoader = Scenes::Loader;
-    using ScenePreparer = Scenes::Preparer;
-    void SetBuild(std::vector<std::string> scenePaths, SceneLoader loader, ScenePreparer preparer = {}) {
-        scenes_.SetBuild(std::move(scenePaths), std::move(loader), std::move(preparer));
-    }
-    void SetPreparedLoads(bool on) { scenes_.SetPreparedLoads(on); }
-    int sceneCountInBuild() const { return scenes_.countInBuild(); }
-    int activeSceneIndex() const { return scenes_.activeIndex(); }
-    const std::string& activeSceneName() const { return scenes_.activeName(); }
-    bool LoadSceneNow(int buildIndex, std::string* error = nullptr) { return scenes_.LoadNow(buildIndex, error); }
-    bool LoadSceneFileNow(const std::string& path, std::string* error = nullptr) {
-        return scenes_.LoadFileNow(path, error);
-    }
-    void LoadScene(int buildIndex) { scenes_.Load(buildIndex); }
-    void PrepareScene(int buildIndex) { scenes_.Prepare(buildIndex); }
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) { return scenes_.LoadAsync(buildIndex); }
-
-    void StartSequence(Behaviour& owner, Sequence s) { scheduler_.Start(owner, std::move(s)); }
-    void StopSequences(Behaviour& owner) { scheduler_.Stop(owner); }
-    size_t RunningSequenceCount() const { return scheduler_.runningCount(); }
 
     // --- the frame ---
     void Frame(float realDeltaSeconds);

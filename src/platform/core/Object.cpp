@@ -41,6 +41,6 @@ void ObjectTable::SetNextGenerationForTest(uint32_t gen) {
     for (uint32_t slot : free_) entries_[slot].gen = gen - 1;
 }
 
-ObjectTable& Objects() { return Engine::Current().objects(); }
+ObjectTable& Objects() { return Engine::Current().world().objects(); }
 
 }  // namespace gc

@@ -85,13 +85,16 @@ public:
     bool TemplateKnown(const std::string& name) const { return templatesByName_.count(name) != 0; }
     bool ResourceKnown(const std::string& name) const { return resourcesByName_.count(name) != 0; }
 
-    // --- for the frame and the scenes ---
+private:
+    // The frame and the scenes drive the world at their fixed points.
+    friend class Engine;
+    friend class Scenes;
+    // Scripts by the entry points their class overrides, in creation order; the frame walks
+    // them. Entries of destroyed scripts stay until CompactScripts.
     struct ScriptEntry {
         Behaviour* b;
         Handle h;
     };
-    // Scripts by the entry points their class overrides, in creation order; the frame walks
-    // them. Entries of destroyed scripts stay until CompactScripts.
     struct ScriptLists {
         std::vector<ScriptEntry> firstFrame, frame, lateFrame, physicsStep, appQuit, triggerStay;
     };
@@ -108,7 +111,6 @@ public:
     // Everything goes: pools, scene objects, kept objects and templates (the engine's teardown).
     void Clear();
 
-private:
     friend class GameObject;
     // Object life-cycle hooks used by GameObject.
     void OnActiveChanged(GameObject& obj);

@@ -71,12 +71,12 @@ public:
     void Prepare(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex);
 
+private:
+    friend class Engine;
     // The frame's step 11: a requested load, or a slice of the one under way or prepared.
     void ProcessLoad();
     // Lets go of every preparation (the engine's teardown, before its objects go).
     void DropPreparations();
-
-private:
     void Unload();
     bool Enter(const std::string& path, const std::function<bool(std::string*)>& build, std::string* error);
 

@@ -43,10 +43,13 @@ public:
     void Start(Behaviour& owner, Sequence s);
     // Kills every sequence of `owner` (its object deactivated or destroyed, or asked to).
     void Stop(Behaviour& owner);
-    // Called by the awaitables: queues the sequence for its wait.
-    void Suspend(SequenceRecord* r, WaitKind kind, double seconds);
     size_t runningCount() const { return live_; }
 
+private:
+    friend class Engine;
+    // The awaitables' way in: queues the sequence for its wait.
+    friend void SuspendSequence(SequenceRecord* record, WaitKind kind, double seconds);
+    void Suspend(SequenceRecord* r, WaitKind kind, double seconds);
     // The frame's resume points: after each physics step; after the frames (one-frame waits,
     // then waits in seconds that are due, by due time then start order); at the end of the frame.
     void ResumePhysicsWaits() { ResumeQueue(physicsQueue_, WaitKind::PhysicsStep); }
@@ -59,7 +62,6 @@ public:
     // Frees every record, queued or pooled, each once (the engine's teardown, after its objects).
     void Clear();
 
-private:
     void ResumeQueue(std::vector<SequenceRecord*>& queue, WaitKind kind);
     void ResumeTimed();
     void Resume(SequenceRecord* r);

@@ -20,7 +20,7 @@ uint64_t Key(const Object& o) {
 
 AssetCatalog& AssetCatalog::Of(Engine& engine) {
     if (auto* c = engine.Service<AssetCatalog>()) return *c;
-    GameObject* holder = engine.CreateTemplate("(asset catalog)");
+    GameObject* holder = engine.world().CreateTemplate("(asset catalog)");
     auto* h = holder->AddComponent<CatalogHolder>();
     engine.SetService<AssetCatalog>(&h->catalog);
     return h->catalog;

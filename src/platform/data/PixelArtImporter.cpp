@@ -63,7 +63,7 @@ bool PixelArtImporter::Expand(Engine& engine, GameObject& object, const json& sp
     if (auto t = spec.find("cubeTemplate"); t != spec.end()) {
         std::string name;
         if (!ReadString(*t, name, &msg)) return Fail(err, "cubeTemplate", msg);
-        cellTemplate = engine.LoadTemplate(name);
+        cellTemplate = engine.world().LoadTemplate(name);
         if (!cellTemplate) return Fail(err, "cubeTemplate", "unknown template \"" + name + "\"");
     }
     // Check every character before making anything.
@@ -80,7 +80,8 @@ bool PixelArtImporter::Expand(Engine& engine, GameObject& object, const json& sp
             char ch = rows[r][c];
             if (IsEmptyCell(ch)) continue;
             std::string name = "Cell_" + std::to_string(r) + "_" + std::to_string(c);
-            GameObject* cell = cellTemplate ? CopyTemplateTree(engine, *cellTemplate) : engine.CreateTemplate(name);
+            GameObject* cell =
+                cellTemplate ? CopyTemplateTree(engine, *cellTemplate) : engine.world().CreateTemplate(name);
             cell->SetName(std::move(name));
             cell->SetTag(tag);
             cell->transform().SetParent(&object.transform(), false);

@@ -32,7 +32,7 @@ SceneBuilder::SceneBuilder(Engine& engine, std::string label) : engine_(engine),
 SceneBuilder::~SceneBuilder() { Discard(); }
 
 void SceneBuilder::Discard() {
-    for (GameObject* r : roots_) engine_.DestroyTemplate(r);
+    for (GameObject* r : roots_) engine_.world().DestroyTemplate(r);
     roots_.clear();
     pending_.clear();
     resolved_ = 0;
@@ -42,7 +42,7 @@ bool SceneBuilder::DiscardOne() {
     pending_.clear();
     resolved_ = 0;
     if (roots_.empty()) return false;
-    engine_.DestroyTemplate(roots_.back());
+    engine_.world().DestroyTemplate(roots_.back());
     roots_.pop_back();
     return true;
 }
@@ -135,7 +135,7 @@ bool SceneBuilder::BuildObject(const json& j, GameObject* parent, const std::str
         if (!ReadString(*it, tmpl, &msg)) return Fail(join(named ? name : "?"), "prefab: " + msg);
         AssetCatalog& catalog = AssetCatalog::Of(engine_);
         catalog.lastLoadError.clear();
-        const GameObject* source = engine_.LoadTemplate(tmpl);
+        const GameObject* source = engine_.world().LoadTemplate(tmpl);
         if (!source) {
             std::string why = catalog.lastLoadError.empty() ? "" : " (" + catalog.lastLoadError + ")";
             return Fail(join(named ? name : tmpl), "prefab: unknown template \"" + tmpl + "\"" + why);
@@ -144,7 +144,7 @@ bool SceneBuilder::BuildObject(const json& j, GameObject* parent, const std::str
         if (named) object->SetName(name);
         placed = true;
     } else {
-        object = engine_.CreateTemplate(named ? name : "GameObject");
+        object = engine_.world().CreateTemplate(named ? name : "GameObject");
     }
     if (parent) object->transform().SetParent(&parent->transform(), false);
     else roots_.push_back(object);
@@ -272,7 +272,7 @@ bool SceneBuilder::ResolveAsset(const std::string& kind, const std::string& name
             root = it->second;
         } else {
             catalog.lastLoadError.clear();
-            root = kind == "template" ? engine_.LoadTemplate(name) : engine_.LoadResource(name);
+            root = kind == "template" ? engine_.world().LoadTemplate(name) : engine_.world().LoadResource(name);
         }
         if (!root) {
             *err = "unknown " + quoted;

@@ -141,7 +141,7 @@ bool LoadSceneText(Engine& engine, std::string_view text, const std::string& lab
     SceneBuilder builder(engine, label);
     if (!builder.Build(doc["objects"])) return SetError(error, builder.error());
     std::vector<const GameObject*> roots(builder.roots().begin(), builder.roots().end());
-    engine.InstantiateScene(roots);
+    engine.world().InstantiateScene(roots);
     return true;  // the builder's trees go with it
 }
 
@@ -195,12 +195,12 @@ bool InstallAssets(Engine& engine, const std::string& assetDir, std::string* err
         paths.push_back(assetDir + "/scenes/" + s.get<std::string>());
     }
     AssetCatalog::Of(engine).assetDir = assetDir;
-    engine.SetBuild(
+    engine.scenes().SetBuild(
         std::move(paths),
         [](Engine& e, const std::string& path, std::string* err) { return LoadSceneFile(e, path, err); },
         [](Engine& e, const std::string& path) { return PrepareSceneFile(e, path); });
     // The loaders belong to the engine, so they may hold it by reference.
-    engine.SetTemplateLoader(
+    engine.world().SetTemplateLoader(
         [&engine, assetDir](std::string_view name, std::string* err) {
             return LoadAsset(engine, assetDir, "template", name, err);
         },

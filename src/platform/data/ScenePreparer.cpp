@@ -112,7 +112,7 @@ public:
         if (whole_) return LoadSceneText(engine_, text_, label_, error);
         if (failed_) return SetError(error, error_);
         std::vector<const GameObject*> roots(builder_.roots().begin(), builder_.roots().end());
-        engine_.InstantiateScene(roots);
+        engine_.world().InstantiateScene(roots);
         return true;
     }
 
@@ -153,7 +153,7 @@ private:
 
     // Adds an asset not yet loaded or queued, costed by its file's size.
     void Queue(const std::string& kind, const std::string& name, std::vector<Asset>& into) {
-        if (kind == "template" ? engine_.TemplateKnown(name) : engine_.ResourceKnown(name)) return;
+        if (kind == "template" ? engine_.world().TemplateKnown(name) : engine_.world().ResourceKnown(name)) return;
         for (auto* list : {&guessed_, &assets_, &into})
             for (const Asset& a : *list)
                 if (a.kind == kind && a.name == name) return;
@@ -236,8 +236,8 @@ private:
         }
         if (loaded_ < assets_.size()) {
             const Asset& a = assets_[loaded_++];
-            if (a.kind == "template") engine_.LoadTemplate(a.name);
-            else engine_.LoadResource(a.name);
+            if (a.kind == "template") engine_.world().LoadTemplate(a.name);
+            else engine_.world().LoadResource(a.name);
             return std::max<size_t>(1, a.cost);
         }
         if (built_ < pieces_.size()) {  // in file order; a cut object before its children

@@ -131,11 +131,11 @@ json DumpObject(const AssetCatalog* catalog, GameObject& o, const std::vector<Ga
 }  // namespace
 
 json DumpFields(Engine& engine, Component& component) {
-    return FieldsOf(engine.Service<AssetCatalog>(), engine.Roots(), component);
+    return FieldsOf(engine.Service<AssetCatalog>(), engine.world().Roots(), component);
 }
 
 json DumpState(Engine& engine) {
-    const std::vector<GameObject*> roots = engine.Roots();
+    const std::vector<GameObject*> roots = engine.world().Roots();
     const AssetCatalog* catalog = engine.Service<AssetCatalog>();
     json objects = json::array();
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
@@ -149,8 +149,8 @@ json DumpState(Engine& engine) {
     dump["frame"] = time.frameCount;
     dump["time"] = time.time;
     dump["timeScale"] = FloatJson(time.timeScale);
-    dump["scene"] = engine.activeSceneIndex();
-    dump["sceneName"] = std::filesystem::path(engine.activeSceneName()).filename().string();
+    dump["scene"] = engine.scenes().activeIndex();
+    dump["sceneName"] = std::filesystem::path(engine.scenes().activeName()).filename().string();
     dump["listenerVolume"] = FloatJson(AudioListener::volume());
     if (AudioSystem* audio = engine.Service<AudioSystem>()) {
         json plays = json::object(), first = json::object();

@@ -21,9 +21,9 @@ bool LocateUi(const std::vector<GameObject*>& roots, const std::string& path, Ve
 nlohmann::json QueryState(Engine& engine, const nlohmann::json& q) {
     nlohmann::json out;
     out["frame"] = engine.time().frameCount;
-    out["scene"] = engine.activeSceneIndex();
+    out["scene"] = engine.scenes().activeIndex();
     out["timeScale"] = engine.time().timeScale;
-    const std::vector<GameObject*> roots = engine.Roots();
+    const std::vector<GameObject*> roots = engine.world().Roots();
     for (const auto& key : q.value("stored", nlohmann::json::array()))
         out["stored"][key.get<std::string>()] = StoredSettings::GetInt(key.get<std::string>());
     for (const auto& path : q.value("active", nlohmann::json::array())) {

@@ -13,7 +13,7 @@ using Pairs = std::vector<std::pair<Component*, Component*>>;
 
 GameObject* CopyNode(Engine& engine, const GameObject& src, std::unordered_map<uint32_t, Object*>& map,
                      Pairs& pairs) {
-    GameObject* dst = engine.CreateTemplate(src.name());
+    GameObject* dst = engine.world().CreateTemplate(src.name());
     dst->SetTag(src.tag());
     dst->SetActive(src.activeSelf());
     const Transform& t = src.transform();

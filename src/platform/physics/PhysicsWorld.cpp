@@ -92,7 +92,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bt_(std::make_uniq
         }
         for (Transform* child : g.transform().children()) adopt(*child->gameObject());
     };
-    for (GameObject* root : engine.Roots()) adopt(*root);
+    for (GameObject* root : engine.world().Roots()) adopt(*root);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -759,7 +759,7 @@ void PhysicsWorld::FinishTouching() {
 }
 
 bool PhysicsWorld::Alive(Collider* c, Handle h) const {
-    return engine_.objects().Get(h) == c && c->world_ == this && c->state_ && c->state_->attached;
+    return engine_.world().objects().Get(h) == c && c->world_ == this && c->state_ && c->state_->attached;
 }
 
 void PhysicsWorld::DeliverTo(Engine& engine, Collider& self, Collider& other, bool stay) {
@@ -773,7 +773,7 @@ void PhysicsWorld::DeliverTo(Engine& engine, Collider& self, Collider& other, bo
     };
     deliver(*o);
     // As in most engines, the body's object hears about its child colliders too.
-    if (body && body->gameObject() != o && engine.objects().Get(bodyHandle) == body &&
+    if (body && body->gameObject() != o && engine.world().objects().Get(bodyHandle) == body &&
         Alive(&other, otherHandle))
         deliver(*body->gameObject());
 }

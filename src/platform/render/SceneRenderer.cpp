@@ -237,7 +237,7 @@ void SceneRenderer::Build(Engine& engine, int width, int height) {
         frame_.clearTop = cam->backgroundTop;
         frame_.clearBottom = cam->backgroundBottom;
     }
-    for (GameObject* root : engine.Roots()) Walk(*root, nullptr);
+    for (GameObject* root : engine.world().Roots()) Walk(*root, nullptr);
     // UI rects are laid out against the engine's screen size; scale them to the target.
     float sx = engine.input().screenWidth > 0 ? static_cast<float>(width) / engine.input().screenWidth : 1.0f;
     float sy = engine.input().screenHeight > 0 ? static_cast<float>(height) / engine.input().screenHeight : 1.0f;

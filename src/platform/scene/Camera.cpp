@@ -39,10 +39,10 @@ void Camera::Fields(FieldVisitor& v) {
 Camera* Camera::main() {
     if (!Engine::HasCurrent()) return nullptr;
     Engine& e = Engine::Current();
-    for (GameObject* o : e.FindWithTag("MainCamera"))
+    for (GameObject* o : e.world().FindWithTag("MainCamera"))
         if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
     // Untagged: the slow walk, only in scenes that forgot the tag.
-    for (GameObject* root : e.Roots())
+    for (GameObject* root : e.world().Roots())
         if (Camera* c = FirstCamera(*root)) return c;
     return nullptr;
 }

@@ -18,14 +18,14 @@ public:
         v("areaMax", areaMax);
     }
     void OnFirstFrame() override {
-        if (seconds > 0) Engine::Current().Destroy(gameObject(), seconds);
+        if (seconds > 0) Engine::Current().world().Destroy(gameObject(), seconds);
     }
     void OnFrame() override {
         if (areaMin.x >= areaMax.x && areaMin.y >= areaMax.y && areaMin.z >= areaMax.z) return;
         const Vec3 p = transform()->position();
         const bool inside = p.x >= areaMin.x && p.x <= areaMax.x && p.y >= areaMin.y && p.y <= areaMax.y &&
                             p.z >= areaMin.z && p.z <= areaMax.z;
-        if (!inside) Engine::Current().Destroy(gameObject());
+        if (!inside) Engine::Current().world().Destroy(gameObject());
     }
 };
 

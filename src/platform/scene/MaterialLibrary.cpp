@@ -33,7 +33,7 @@ bool ReadColor(const nlohmann::json& j, Color& out) {
 MaterialLibrary::MaterialLibrary(Engine& engine) : engine_(engine) { engine_.SetService<MaterialLibrary>(this); }
 
 MaterialLibrary::~MaterialLibrary() {
-    for (auto& m : materials_) engine_.objects().Remove(m->GetHandle());
+    for (auto& m : materials_) engine_.world().objects().Remove(m->GetHandle());
     if (engine_.Service<MaterialLibrary>() == this) engine_.SetService<MaterialLibrary>(nullptr);
 }
 
@@ -61,7 +61,7 @@ Material& MaterialLibrary::Add(const std::string& name, Color color, float emiss
         return *m;
     }
     materials_.push_back(std::make_unique<Material>(name, color, emissive));
-    engine_.objects().Add(materials_.back().get());
+    engine_.world().objects().Add(materials_.back().get());
     byName_.emplace(name, materials_.back().get());
     return *materials_.back();
 }

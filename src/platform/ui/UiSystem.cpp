@@ -62,7 +62,7 @@ const std::vector<UiRect*>& UiSystem::Elements() {
     elements_.clear();
     std::vector<Canvas*> canvases;
     std::vector<GameObject*> stack;
-    for (GameObject* root : engine_.Roots()) {
+    for (GameObject* root : engine_.world().Roots()) {
         if (!root->activeInHierarchy()) continue;
         // The outermost canvases; a canvas inside another draws as part of it.
         stack.assign(1, root);
@@ -146,7 +146,7 @@ GameObject* UiSystem::PressAt(Vec2 p) {
     GameObject* target = Press(engine_, p);
     Handle h = target ? target->GetHandle() : Handle{};
     if (target) Release(engine_, p);
-    return static_cast<GameObject*>(engine_.objects().Get(h));
+    return static_cast<GameObject*>(engine_.world().objects().Get(h));
 }
 
 void UiSystem::OnSceneUnloading(Engine&) {

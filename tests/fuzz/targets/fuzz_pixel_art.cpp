@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (spec.is_discarded() || !spec.is_object()) return 0;
     Engine& engine = fe.engine();
     const size_t live = fe.live();
-    GameObject* object = engine.CreateTemplate("Art");
+    GameObject* object = engine.world().CreateTemplate("Art");
     const size_t withObject = fe.live();
     std::string err;
     if (importer.Expand(engine, *object, spec, &err)) {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(err.rfind("pixel-art.", 0) == 0, "the message does not name the key: " + err);
         fuzz::Check(fe.live() == withObject, "a refused spec made cells: " + err);
     }
-    engine.DestroyTemplate(object);
+    engine.world().DestroyTemplate(object);
     fuzz::Check(fe.live() == live, "the cells outlived their object");
     Log::Clear();
     return 0;

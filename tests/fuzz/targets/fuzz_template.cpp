@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string err;
     GameObject* root = LoadTemplateText(fe.engine(), text, label, resource ? "" : "Fuzz", &err);
     if (root) {
-        fe.engine().DestroyTemplate(root);
+        fe.engine().world().DestroyTemplate(root);
         fuzz::Check(fe.live() == live, "destroying an accepted template left objects behind");
     } else {
         fuzz::CheckRefusal(err, label);

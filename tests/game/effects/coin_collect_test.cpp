@@ -30,17 +30,17 @@ protected:
 
     CoinCollectTest() {
         engine.time().timeScale = 1;
-        gc::GameObject* cam = engine.CreateObject("Main Camera");
+        gc::GameObject* cam = engine.world().CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform().SetPosition({0, 1, -19});
         cam->transform().SetRotation(gc::Quat::Euler({-24, 0, 0}));
         camera = cam->AddComponent<gc::Camera>();
 
-        collect = engine.CreateObject("CoinCollect")->AddComponent<CoinCollect>();
-        gc::GameObject* coin = engine.CreateTemplate("FlyingCoin");
-        engine.CreateObject("Face", &coin->transform());
+        collect = engine.world().CreateObject("CoinCollect")->AddComponent<CoinCollect>();
+        gc::GameObject* coin = engine.world().CreateTemplate("FlyingCoin");
+        engine.world().CreateObject("Face", &coin->transform());
         collect->coinTemplate = coin;
-        collect->target = engine.CreateObject("Counter");
+        collect->target = engine.world().CreateObject("Counter");
         collect->target->transform().SetPosition({120, 700, 5});
     }
 
@@ -59,9 +59,9 @@ TEST_F(CoinCollectTest, TheFlightEndsUnderTheCounterAndTheCameraDefaultsToTheMai
     ExpectNear(collect->EndPoint(), camera->ScreenToWorldPoint({120, 700, 19}));
 
     // A UI element's transform only offsets its layout: its laid-out centre is its screen point.
-    gc::GameObject* canvas = engine.CreateObject("Canvas");
+    gc::GameObject* canvas = engine.world().CreateObject("Canvas");
     canvas->AddComponent<gc::Canvas>();  // 1080x1920 on the 540x960 window: half a pixel a unit
-    gc::GameObject* icon = engine.CreateObject("CoinIcon", &canvas->transform());
+    gc::GameObject* icon = engine.world().CreateObject("CoinIcon", &canvas->transform());
     auto* rect = icon->AddComponent<gc::UiRect>();
     rect->SetAnchors({0, 0}, {0, 0});
     rect->anchoredPosition = {200, 300};
@@ -111,16 +111,16 @@ protected:
     // The manager's object is made inactive so its creation runs once the fields are set.
     CoinsManagerTest() {
         engine.time().timeScale = 1;
-        managerObject = engine.CreateObject("CoinsManager");
+        managerObject = engine.world().CreateObject("CoinsManager");
         managerObject->SetActive(false);
         manager = managerObject->AddComponent<CoinsManager>();
-        label = engine.CreateObject("CoinText")->AddComponent<gc::UiText>();
+        label = engine.world().CreateObject("CoinText")->AddComponent<gc::UiText>();
         label->text = "scene text";
         manager->coinUIText = label;
-        gc::GameObject* coin = engine.CreateTemplate("AnimatedCoin");
+        gc::GameObject* coin = engine.world().CreateTemplate("AnimatedCoin");
         coin->transform().SetPosition({0, -50, 0});
         manager->animatedCoinTemplate = coin;
-        manager->target = engine.CreateObject("Target");
+        manager->target = engine.world().CreateObject("Target");
         manager->target->transform().SetPosition({3, 9, 0});
         manager->maxCoins = 3;
         manager->minAnimDuration = 0.5f;

@@ -16,7 +16,7 @@ namespace game {
 namespace {
 
 GoldScript* GoldPiece(gc::Engine& engine, int forceCount) {
-    gc::GameObject* piece = engine.CreateObject("Gold");
+    gc::GameObject* piece = engine.world().CreateObject("Gold");
     auto* gold = piece->AddComponent<GoldScript>();
     gold->rb = piece->AddComponent<gc::RigidBody>();
     gold->forceCount = forceCount;
@@ -74,9 +74,9 @@ TEST(GoldScript, TheGoldTemplateFliesOffAndFalls) {
     std::string err;
     ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
     engine.time().timeScale = 1.2f;
-    gc::GameObject* tmpl = engine.LoadTemplate("Gold");
+    gc::GameObject* tmpl = engine.world().LoadTemplate("Gold");
     ASSERT_NE(tmpl, nullptr);
-    gc::GameObject* piece = engine.Clone(*tmpl, gc::Vec3{0, 2, 0});
+    gc::GameObject* piece = engine.world().Clone(*tmpl, gc::Vec3{0, 2, 0});
     auto* gold = piece->GetComponent<GoldScript>();
     ASSERT_NE(gold, nullptr);
     ASSERT_EQ(gold->rb.Get(), piece->GetComponent<gc::RigidBody>());
@@ -93,14 +93,14 @@ TEST(GoldScript, TheGoldTemplateFliesOffAndFalls) {
 TEST(LerpPosition, StaysWhereItIsWithOrWithoutATarget) {
     gc::Engine engine;
     gc::Log::Clear();
-    gc::GameObject* target = engine.CreateObject("Target");
+    gc::GameObject* target = engine.world().CreateObject("Target");
     target->transform().SetPosition({3, 4, 0});
-    gc::GameObject* a = engine.CreateObject("Follower");
+    gc::GameObject* a = engine.world().CreateObject("Follower");
     a->transform().SetPosition({-1, 2, 0});
     auto* follow = a->AddComponent<LerpPosition>();
     follow->target = target;
     follow->offset = {0, 1, 0};
-    gc::GameObject* b = engine.CreateObject("Loose");
+    gc::GameObject* b = engine.world().CreateObject("Loose");
     b->AddComponent<LerpPosition>();
 
     for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);

@@ -47,9 +47,9 @@ protected:
     gc::TweenSystem tweens{engine};
     gc::MaterialLibrary materials{engine};
 
-    gc::GameObject* hit1 = engine.CreateTemplate("Hit1");
-    gc::GameObject* cons = engine.CreateTemplate("Cons");
-    gc::GameObject* die = engine.CreateTemplate("Die");
+    gc::GameObject* hit1 = engine.world().CreateTemplate("Hit1");
+    gc::GameObject* cons = engine.world().CreateTemplate("Cons");
+    gc::GameObject* die = engine.world().CreateTemplate("Die");
 
     PlayerManager* pm = nullptr;
     gc::Animator* animator = nullptr;
@@ -66,7 +66,7 @@ protected:
         gc::StoredSettings::SetInt(key::kLevelCount, 3);
         gc::StoredSettings::SetFloat(key::kDamage, 1.0f);
         gc::Log::Clear();
-        engine.SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) -> gc::GameObject* {
+        engine.world().SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) -> gc::GameObject* {
             if (name == "Hit1") return hit1;
             if (name == "Cons") return cons;
             if (name == "Die") return die;
@@ -74,31 +74,31 @@ protected:
         });
 
         // The hub scripts take no part in the frame here: only their fields are used.
-        gc::GameObject* vehicle = engine.CreateObject("Vehicle");
+        gc::GameObject* vehicle = engine.world().CreateObject("Vehicle");
         animator = vehicle->AddComponent<gc::Animator>();
         pm = vehicle->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
         GiveDropTemplates(engine, *pm);
 
-        swerve = engine.CreateObject("Steering")->AddComponent<SwerveMovement>();
+        swerve = engine.world().CreateObject("Steering")->AddComponent<SwerveMovement>();
         swerve->SetEnabled(false);
         SwerveMovement::instance = swerve;
 
-        ui = engine.CreateObject("UI")->AddComponent<UIManager>();
+        ui = engine.world().CreateObject("UI")->AddComponent<UIManager>();
         ui->SetEnabled(false);
         UIManager::instance = ui;
-        ui->failPanel = engine.CreateObject("failPanel");
+        ui->failPanel = engine.world().CreateObject("failPanel");
         ui->failPanel->SetActive(false);
-        ui->inGame = engine.CreateObject("inGame");
+        ui->inGame = engine.world().CreateObject("inGame");
 
-        shake = engine.CreateObject("CameraRig")->AddComponent<CameraShake>();
+        shake = engine.world().CreateObject("CameraRig")->AddComponent<CameraShake>();
         shake->SetEnabled(false);  // keeps the raised request visible to the test
 
-        cannon = engine.CreateObject("Cannon", &vehicle->transform());
+        cannon = engine.world().CreateObject("Cannon", &vehicle->transform());
         cannon->SetTag("cannon");
         cannon->AddComponent<gc::BoxCollider>()->isTrigger = true;
-        gc::GameObject* cannonBody = engine.CreateObject("Body", &cannon->transform());
+        gc::GameObject* cannonBody = engine.world().CreateObject("Body", &cannon->transform());
         body = cannonBody->AddComponent<gc::MeshRenderer>();
         cannonMaterial = &materials.Add("VehicleBody", kBodyBlue);
         body->materials = {"VehicleBody", "VehicleBody", "VehicleBody", "VehicleBody"};
@@ -113,13 +113,13 @@ protected:
     // A block template of class B: rigid body, trigger box, a number in front and its shadow.
     template <class B>
     gc::GameObject* BlockTemplate(const char* name, float health) {
-        gc::GameObject* t = engine.CreateTemplate(name);
+        gc::GameObject* t = engine.world().CreateTemplate(name);
         t->SetTag("Cube");
         auto* rb = t->AddComponent<gc::RigidBody>();
         rb->useGravity = false;
         t->AddComponent<gc::BoxCollider>()->isTrigger = true;
-        gc::GameObject* front = engine.CreateObject("Number", &t->transform());
-        gc::GameObject* shadow = engine.CreateObject("Shadow", &t->transform());
+        gc::GameObject* front = engine.world().CreateObject("Number", &t->transform());
+        gc::GameObject* shadow = engine.world().CreateObject("Shadow", &t->transform());
         B* b = t->AddComponent<B>();
         b->rb = rb;
         b->health = health;
@@ -135,7 +135,7 @@ protected:
     // Placed as every spawner places blocks: rotated (90, 180, 0).
     template <class B>
     B* Place(gc::GameObject* tmpl, gc::Vec3 at = {0, 10, 0}) {
-        return engine.Clone(*tmpl, at, gc::Quat::Euler(kPieceEuler))->GetComponent<B>();
+        return engine.world().Clone(*tmpl, at, gc::Quat::Euler(kPieceEuler))->GetComponent<B>();
     }
     template <class B>
     B* NewBlock(float health, gc::Vec3 at = {0, 10, 0}) {
@@ -144,14 +144,14 @@ protected:
 
     // Far from everything, so the physics step adds no entries of its own.
     gc::Collider* Other(const char* tag, gc::Vec3 at = {100, 100, 0}) {
-        gc::GameObject* o = engine.CreateObject(tag);
+        gc::GameObject* o = engine.world().CreateObject(tag);
         o->SetTag(tag);
         o->transform().SetPosition(at);
         return o->AddComponent<gc::SphereCollider>();
     }
     // A solid box of the lane (ground, wall) that the physics world sees from the next step.
     gc::GameObject* Solid(const char* tag, gc::Vec3 at, gc::Vec3 size) {
-        gc::GameObject* o = engine.CreateObject(tag);
+        gc::GameObject* o = engine.world().CreateObject(tag);
         o->SetTag(tag);
         o->transform().SetPosition(at);
         o->AddComponent<gc::BoxCollider>()->size = size;
@@ -167,7 +167,7 @@ protected:
 
     std::vector<gc::GameObject*> Clones(const std::string& templateName) {
         std::vector<gc::GameObject*> out;
-        for (gc::GameObject* o : engine.Roots())
+        for (gc::GameObject* o : engine.world().Roots())
             if (!o->isDestroyed() && o->name() == templateName + "(Clone)") out.push_back(o);
         return out;
     }

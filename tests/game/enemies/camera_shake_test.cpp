@@ -9,7 +9,7 @@ namespace {
 class CameraShakeTest : public ::testing::Test {
 protected:
     gc::Engine engine;
-    gc::GameObject* rig = engine.CreateObject("CameraRig");
+    gc::GameObject* rig = engine.world().CreateObject("CameraRig");
     CameraShake* shake = nullptr;
     const gc::Vec3 home{0, 8, -12};
 

@@ -37,7 +37,7 @@ protected:
     int DestroyAll() {
         for (int frame = 0; frame < 20; ++frame) {
             int alive = 0;
-            for (gc::GameObject* o : engine.Roots()) {
+            for (gc::GameObject* o : engine.world().Roots()) {
                 Kill<EnemyManager>(o, alive);
                 Kill<SpawnLeft>(o, alive);
                 Kill<SpawnRight>(o, alive);
@@ -63,7 +63,7 @@ TEST_F(Chains, FourWayTwoWayAndSolidObjectsCountSevenThreeAndOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.object->name());
         pm->destroyCube = 0;
-        engine.Clone(*c.object, {0, 10, 0}, gc::Quat::Euler(kPieceEuler));
+        engine.world().Clone(*c.object, {0, 10, 0}, gc::Quat::Euler(kPieceEuler));
         EXPECT_GE(DestroyAll(), 0) << "every piece ends";
         EXPECT_EQ(pm->destroyCube, c.count);
     }

@@ -143,8 +143,8 @@ protected:
         EXPECT_EQ(Count("coin"), row.coinLifetime > 0 ? 0u : static_cast<size_t>(row.coins));
         EXPECT_EQ(pm->destroyCube, 1);
 
-        for (gc::GameObject* o : engine.Roots())
-            if (o->name().find("(Clone)") != std::string::npos) engine.Destroy(o);
+        for (gc::GameObject* o : engine.world().Roots())
+            if (o->name().find("(Clone)") != std::string::npos) engine.world().Destroy(o);
         pm->destroyCube = 0;
         Frames(1);
     }

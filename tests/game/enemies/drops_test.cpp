@@ -36,8 +36,8 @@ TEST_F(Drops, SpawnLeftFreezeNeedsExactlyTwelveAfterAHit) {
             EXPECT_EQ(f->transform().position(), (gc::Vec3{-2, 7, 0}));
             EXPECT_EQ(f->transform().rotation(), gc::Quat::Euler(90, 0, 0));
         }
-        for (gc::GameObject* o : Clones("freeze")) engine.Destroy(o);
-        engine.Destroy(b->gameObject());
+        for (gc::GameObject* o : Clones("freeze")) engine.world().Destroy(o);
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 }
@@ -111,8 +111,8 @@ TEST_F(Drops, SpawnRightDropsTheSplitShotBelowFiveLatchedOnSplitBool) {
             b->TakeDamage(0.5f);
             EXPECT_EQ(Count("splitObject"), 1u) << "the block's own latch holds";
         }
-        for (gc::GameObject* o : Clones("splitObject")) engine.Destroy(o);
-        engine.Destroy(b->gameObject());
+        for (gc::GameObject* o : Clones("splitObject")) engine.world().Destroy(o);
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 }
@@ -139,8 +139,8 @@ TEST_F(Drops, Spawn3DropsAFreezeBelowSevenOnlyWhileLevelIsOne) {
         if (c.drops) b->TakeDamage(1);  // latched on the block
         EXPECT_EQ(Count("freeze"), c.drops ? 1u : 0u);
         EXPECT_EQ(gc::Log::Contains("freeze"), c.drops);
-        for (gc::GameObject* o : Clones("freeze")) engine.Destroy(o);
-        engine.Destroy(b->gameObject());
+        for (gc::GameObject* o : Clones("freeze")) engine.world().Destroy(o);
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
     gc::StoredSettings::SetInt(key::kLevel, 1);

@@ -27,7 +27,7 @@ TEST_F(EnemyContact, WallsPushTowardsTheMiddleWithTheContinuousForceRule) {
         EXPECT_EQ(gc::Log::Lines(), std::vector<std::string>{c.log});
         Frames(1);
         EXPECT_NEAR(b->rb->velocity().x - v0.x, c.dvx, 1e-4f);
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
     }
 }
 
@@ -51,7 +51,7 @@ TEST_F(EnemyContact, ABlockLeavingTooFastForItsPushStillTurnsBack) {
         Enter(*b, *Other("wall"));
         Frames(1);
         EXPECT_NEAR(b->rb->velocity().x, c.after, 1e-4f);
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(EnemyContact, FirstFrameDriftsTowardsMinusXWithinRange) {
         EXPECT_GE(v.x, -1.9f);
         EXPECT_EQ(v.y, 0);
         EXPECT_EQ(b->textHealth->text, "7");
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
     }
     FreshStore();
     NewBlock<EnemyManager>(7);
@@ -149,7 +149,7 @@ TEST_F(EnemyContact, TwoBlocksFlashTheSameVehicleEachCountingItsOwnCycles) {
 }
 
 TEST_F(EnemyContact, ACannonWithoutABodyColourFlashesOnlyTheLabelAndSaysSoOnce) {
-    engine.Destroy(body->gameObject());
+    engine.world().Destroy(body->gameObject());
     Frames(1);
     auto* b = NewBlock<EnemyManager>(40);
     Frames(1);

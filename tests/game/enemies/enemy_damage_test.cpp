@@ -44,7 +44,7 @@ TEST_F(EnemyDamage, TakeDamageTable) {
             EXPECT_EQ(drop->transform().position(), (gc::Vec3{1, 6, 0}));
             EXPECT_EQ(drop->transform().rotation(), gc::Quat::Euler(kPieceEuler));
         }
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 }

@@ -75,7 +75,7 @@ TEST_F(LaneTest, ABlockFrozenInTheStepItLandsBouncesOnceReleasedAsItWouldHave) {
         auto low = std::min_element(y.begin(), y.end());
         unfrozenRise = *std::max_element(low, y.end()) - *low;
         ASSERT_NEAR(unfrozenRise, b->jumpForce * b->jumpForce / (2 * 9.81f), 0.3f);
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 
@@ -92,7 +92,7 @@ TEST_F(LaneTest, ABlockFrozenInTheStepItLandsBouncesOnceReleasedAsItWouldHave) {
         EXPECT_EQ(b->rb->constraints, gc::RigidbodyConstraints::FreezeRotation);
         EXPECT_GT(*std::min_element(after.begin(), after.end()), held - 0.1f);  // never sank
         EXPECT_NEAR(*std::max_element(after.begin(), after.end()) - held, unfrozenRise, 0.3f);
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(LaneTest, AHalfFrozenInAWallIsPushedBackIntoTheLaneOnceReleased) {
         const gc::Vec3 p = b->transform()->position();
         EXPECT_LT(std::fabs(p.x), 6.0f);
         EXPECT_GT(*std::min_element(y.begin(), y.end()), 1.0f);
-        engine.Destroy(b->gameObject());
+        engine.world().Destroy(b->gameObject());
         Frames(1);
     }
 }

@@ -18,7 +18,7 @@ constexpr int kRight = 30, kLeft = 20;
 class MeteorTest : public BlockTest {
 protected:
     gc::GameObject* MeteorTemplate() {
-        gc::GameObject* t = engine.CreateTemplate("Meteor");
+        gc::GameObject* t = engine.world().CreateTemplate("Meteor");
         t->SetTag("Cube");
         auto* rb = t->AddComponent<gc::RigidBody>();
         rb->mass = kMass;
@@ -35,13 +35,13 @@ protected:
         return t;
     }
     Meteor* NewMeteor(gc::Vec3 at = {0, 10, 0}) {
-        return engine.Clone(*MeteorTemplate(), at)->GetComponent<Meteor>();
+        return engine.world().Clone(*MeteorTemplate(), at)->GetComponent<Meteor>();
     }
 
     // The vehicle's list of the boss's remaining cubes, n entries long.
     void PixelsLeft(int n) {
         pm->pixelSize.clear();
-        for (int k = 0; k < n; ++k) pm->pixelSize.emplace_back(engine.CreateObject("pixel"));
+        for (int k = 0; k < n; ++k) pm->pixelSize.emplace_back(engine.world().CreateObject("pixel"));
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(MeteorTest, WallPushGrowsAsTheBossLosesPixels) {
             EXPECT_EQ(gc::Log::Lines(), std::vector<std::string>{s.log});
             Frames(1);
             EXPECT_NEAR(m->rb->velocity().x - v0.x, s.sign * (s.speed + g.extra) / kMass * kStep, 1e-4f);
-            engine.Destroy(m->gameObject());
+            engine.world().Destroy(m->gameObject());
             Frames(1);
         }
     }
@@ -113,7 +113,7 @@ TEST_F(MeteorTest, AMeteorGoingOutFasterThanOnePushTurnsInsideTheWall) {
 }
 
 TEST_F(MeteorTest, BulletsFlyThroughUnharmedAndUnharming) {
-    gc::GameObject* bulletTemplate = engine.CreateTemplate("Bullet");
+    gc::GameObject* bulletTemplate = engine.world().CreateTemplate("Bullet");
     bulletTemplate->AddComponent<BulletController>()->speed = 10;
     bulletTemplate->AddComponent<gc::SphereCollider>()->isTrigger = true;
     for (const char* tag : {"Bullet", "Bullet1"}) {
@@ -122,15 +122,17 @@ TEST_F(MeteorTest, BulletsFlyThroughUnharmedAndUnharming) {
         Meteor* m = NewMeteor({0, 5, 0});
         Frames(1);
         // Fired from below, straight through the meteor, with physics finding the entries.
-        auto* bullet = engine.Clone(*bulletTemplate, {m->transform()->position().x, 2, 0})->GetComponent<BulletController>();
+        auto* bullet = engine.world()
+                           .Clone(*bulletTemplate, {m->transform()->position().x, 2, 0})
+                           ->GetComponent<BulletController>();
         bullet->Fire({0, 1, 0});
         gc::Ref<gc::GameObject> shot = bullet->gameObject();
         Frames(40);  // 0.8 s: 8 units, well past the meteor
         ASSERT_TRUE(shot) << "the meteor does not remove bullets";
         EXPECT_GT(shot->transform().position().y, 8);
         EXPECT_EQ(m->health, 10);
-        engine.Destroy(m->gameObject());
-        engine.Destroy(shot.Get());
+        engine.world().Destroy(m->gameObject());
+        engine.world().Destroy(shot.Get());
         Frames(1);
     }
 }
@@ -193,7 +195,7 @@ TEST_F(MeteorTest, ReachingTheCannonLosesTheLevelFlashesAndFreezes) {
 TEST_F(MeteorTest, FlashCountIsNotSceneData) {
     gc::GameObject* t = MeteorTemplate();
     t->GetComponent<Meteor>()->i = 9;  // a count left on the template is not copied
-    Meteor* m = engine.Clone(*t, {0, 10, 0})->GetComponent<Meteor>();
+    Meteor* m = engine.world().Clone(*t, {0, 10, 0})->GetComponent<Meteor>();
     EXPECT_EQ(m->i, 0);
     Enter(*m, *cannon->GetComponent<gc::Collider>());
     EXPECT_EQ(m->RunningSequenceCount(), 2) << "ColorChange and RigidChange";
@@ -204,13 +206,13 @@ TEST_F(MeteorTest, FlashCountIsNotSceneData) {
 // neither moves nor drags it, and switching the boss off takes it out of play.
 TEST_F(MeteorTest, InsideTheBossItFliesOnItsOwnAndLeavesWithTheBoss) {
     physics.SetGravity({0, -9.81f, 0});
-    gc::GameObject* bossTemplate = engine.CreateTemplate("Boss");
+    gc::GameObject* bossTemplate = engine.world().CreateTemplate("Boss");
     bossTemplate->SetTag("Boss");
     bossTemplate->AddComponent<gc::RigidBody>()->useGravity = false;
     gc::GameObject* rock = MeteorTemplate();
     rock->transform().SetParent(&bossTemplate->transform(), false);
     rock->transform().SetLocalPosition({1.5f, 0, 7});
-    gc::GameObject* boss = engine.Clone(*bossTemplate, {-2.5f, 13, 0}, gc::Quat::Euler(kPieceEuler));
+    gc::GameObject* boss = engine.world().Clone(*bossTemplate, {-2.5f, 13, 0}, gc::Quat::Euler(kPieceEuler));
     Meteor* m = boss->GetComponentInChildren<Meteor>();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Meteor::instance.Get(), m);

@@ -29,13 +29,13 @@ TEST_F(Variants, Spawn3DiesIntoFourPartsAndFourCoinsThatStay) {
     t->Child4 = BlockTemplate<SpawnLeft>("Part4", 3);
     auto* b = Place<Spawn3>(tmpl, {1, 10, 0});
     b->rb->SetConstraints(gc::RigidbodyConstraints::FreezeAll);
-    const size_t rootsBefore = engine.Roots().size();
+    const size_t rootsBefore = engine.world().Roots().size();
     Frames(1);
     EXPECT_EQ(pm->destroyCube, 1);
 
     // In clone order: the effect, the parts as Child1, Child2, Child3, Child4, then the coins.
     std::vector<std::pair<std::string, gc::Vec3>> made;
-    const auto roots = engine.Roots();
+    const auto roots = engine.world().Roots();
     for (size_t k = rootsBefore - 1; k < roots.size(); ++k)
         if (roots[k]->name() != "Four(Clone)") made.emplace_back(roots[k]->name(), roots[k]->transform().position());
     const std::vector<std::pair<std::string, gc::Vec3>> expected{

@@ -31,7 +31,7 @@ protected:
         std::string err;
         EXPECT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
         engine.time().timeScale = 1.2f;
-        gc::GameObject* vehicle = engine.CreateObject("Vehicle");
+        gc::GameObject* vehicle = engine.world().CreateObject("Vehicle");
         pm = vehicle->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
@@ -42,7 +42,7 @@ protected:
     template <class F>
     int ForEachBlock(F&& fn) {
         int n = 0;
-        for (gc::GameObject* o : engine.Roots()) {
+        for (gc::GameObject* o : engine.world().Roots()) {
             if (auto* b = o->GetComponent<EnemyManager>()) fn(*o, b->health), ++n;
             if (auto* b = o->GetComponent<SpawnLeft>()) fn(*o, b->health), ++n;
             if (auto* b = o->GetComponent<SpawnRight>()) fn(*o, b->health), ++n;
@@ -64,10 +64,10 @@ TEST_F(BlockTemplates, EachKindBreaksIntoTheCountedNumberOfPieces) {
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
-        gc::GameObject* tmpl = engine.LoadTemplate(k.name);
+        gc::GameObject* tmpl = engine.world().LoadTemplate(k.name);
         ASSERT_NE(tmpl, nullptr);
         pm->destroyCube = 0;
-        gc::GameObject* placed = engine.Clone(*tmpl, {0, 12, 0}, gc::Quat::Euler(90, 180, 0));
+        gc::GameObject* placed = engine.world().Clone(*tmpl, {0, 12, 0}, gc::Quat::Euler(90, 180, 0));
         EXPECT_EQ(placed->name(), k.name + "(Clone)");
         int frames = 0;
         while (ForEachBlock([](gc::GameObject&, float& health) { health = 0; }) > 0 && frames < 30) {
@@ -76,8 +76,8 @@ TEST_F(BlockTemplates, EachKindBreaksIntoTheCountedNumberOfPieces) {
         }
         EXPECT_LT(frames, 30) << "every piece ends";
         EXPECT_EQ(pm->destroyCube, k.pieces);
-        for (gc::GameObject* o : engine.Roots())
-            if (o->name().find("(Clone)") != std::string::npos) engine.Destroy(o);
+        for (gc::GameObject* o : engine.world().Roots())
+            if (o->name().find("(Clone)") != std::string::npos) engine.world().Destroy(o);
         engine.Frame(1.0f / 60);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(BlockTemplates, EveryPieceIsATaggedBodyWithATriggerLabelsAndArt) {
           "Ik\xEF\xBF\xBDyeBolunen", "IkiyeBolunenRight", "IkiyeBolunenLeft", "Bolunemeyen", "Spawn3",
           "Spawn3PartRight", "Spawn3PartLeft"}) {
         SCOPED_TRACE(name);
-        gc::GameObject* t = engine.LoadTemplate(name);
+        gc::GameObject* t = engine.world().LoadTemplate(name);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->tag(), tag::kCube);
         auto* rb = t->GetComponent<gc::RigidBody>();

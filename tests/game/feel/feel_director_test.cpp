@@ -21,14 +21,14 @@ protected:
     gc::GameObject* failSound = nullptr;
 
     FeelTest() {
-        rig = engine.CreateObject("CameraRig");
+        rig = engine.world().CreateObject("CameraRig");
         rig->transform().SetPosition({0, 0, -5});
         rig->AddComponent<CameraShake>()->shakePower = 0.5f;
-        winSound = engine.CreateObject("FinalSound");
+        winSound = engine.world().CreateObject("FinalSound");
         winSound->SetActive(false);
-        failSound = engine.CreateObject("FailSound");
+        failSound = engine.world().CreateObject("FailSound");
         failSound->SetActive(false);
-        gc::GameObject* o = engine.CreateObject("Feel");
+        gc::GameObject* o = engine.world().CreateObject("Feel");
         feel = o->AddComponent<FeelDirector>();
         feel->rig = rig;
         feel->winSound = winSound;

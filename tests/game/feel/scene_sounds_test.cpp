@@ -51,10 +51,11 @@ TEST_F(SceneSounds, EachActionsObjectCarriesItsSoundAndBuzz) {
     };
     for (const Row& r : rows) {
         const std::string kind = r.kind;
-        const gc::GameObject* t = kind == "template" ? engine.LoadTemplate(r.name) : engine.LoadResource(r.name);
+        gc::ObjectWorld& world = engine.world();
+        const gc::GameObject* t = kind == "template" ? world.LoadTemplate(r.name) : world.LoadResource(r.name);
         ASSERT_NE(t, nullptr) << r.name;
         const int before = Plays(r.sound), felt = gc::Haptics::count();
-        engine.Clone(*t, gc::Vec3{}, gc::Quat::Identity());
+        engine.world().Clone(*t, gc::Vec3{}, gc::Quat::Identity());
         EXPECT_EQ(Plays(r.sound), before + 1) << r.action << ": " << r.name << " sounds " << r.sound;
         EXPECT_EQ(gc::Haptics::count(), felt + (r.buzz ? 1 : 0)) << r.action;
     }
@@ -63,7 +64,8 @@ TEST_F(SceneSounds, EachActionsObjectCarriesItsSoundAndBuzz) {
 TEST_F(SceneSounds, AGateSoundsOneNoteOfItsChordForEachBulletItSwitchesOn) {
     // A gate of factor f switches on f - 1 of the bullet's group: x2 one note, x5 four.
     for (const char* bullet : {"Bullet", "Bullet1"}) {
-        gc::GameObject* b = engine.Clone(*engine.LoadTemplate(bullet), gc::Vec3{}, gc::Quat::Identity());
+        gc::ObjectWorld& world = engine.world();
+        gc::GameObject* b = world.Clone(*world.LoadTemplate(bullet), gc::Vec3{}, gc::Quat::Identity());
         const int before = Plays("gate");
         for (int i = 0; i < 4; ++i) b->transform().GetChild(i)->gameObject()->SetActive(true);
         EXPECT_EQ(Plays("gate"), before + 4) << bullet;

@@ -56,21 +56,21 @@ protected:
         pm = IdleVehicle(engine);
         swerve = pm->gameObject()->AddComponent<SwerveMovement>();
         SwerveMovement::instance = swerve;
-        pm->handle = engine.CreateObject("handle");
-        pm->failSound = engine.CreateObject("failSound");
-        pm->finalSound = engine.CreateObject("finalSound");
+        pm->handle = engine.world().CreateObject("handle");
+        pm->failSound = engine.world().CreateObject("failSound");
+        pm->finalSound = engine.world().CreateObject("finalSound");
 
         // The level content itself is not under test: the level manager has no templates.
-        engine.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        engine.world().CreateObject("LevelManager")->AddComponent<LevelManager>();
 
         gate0 = MultiplierGate(engine, "MultiplierGate")->gameObject();
         gate0->SetActive(false);
-        gate1 = engine.CreateObject("SplitGate");
+        gate1 = engine.world().CreateObject("SplitGate");
         gate1->SetTag("Gate");
         gate1->AddComponent<GateManager1>()->isSplit = true;
         gate1->SetActive(false);
 
-        ui = engine.CreateObject("Canvas");
+        ui = engine.world().CreateObject("Canvas");
         uim = ui->AddComponent<UIManager>();
         uim->gemText = Text("gemText", "0");
         uim->gemText1 = Text("gemText1", "0");
@@ -93,7 +93,7 @@ protected:
         uim->MoneyCount = Text("MoneyCount", "0");
         uim->failYüzde = Text("failYüzde", "");
         uim->gameReady = Object("gameReady", true);
-        tapArea = engine.CreateObject("TapArea", &uim->gameReady->transform());
+        tapArea = engine.world().CreateObject("TapArea", &uim->gameReady->transform());
         tapArea->AddComponent<inputData>();
         uim->NextButton = Object("NextButton", false);
         uim->gate = {gate0, gate1};
@@ -108,7 +108,7 @@ protected:
     }
 
     gc::GameObject* Object(const char* name, bool active, gc::GameObject* parent = nullptr) {
-        gc::GameObject* o = engine.CreateObject(name, parent ? &parent->transform() : &ui->transform());
+        gc::GameObject* o = engine.world().CreateObject(name, parent ? &parent->transform() : &ui->transform());
         o->SetActive(active);
         return o;
     }

@@ -9,9 +9,9 @@ namespace {
 
 TEST(LevelLabel, ShowsTheStoredLevelEachTimeItsObjectIsShown) {
     gc::Engine engine;
-    gc::GameObject* panel = engine.CreateObject("Panel");
+    gc::GameObject* panel = engine.world().CreateObject("Panel");
     panel->SetActive(false);
-    gc::GameObject* o = engine.CreateObject("Level", &panel->transform());
+    gc::GameObject* o = engine.world().CreateObject("Level", &panel->transform());
     auto* text = o->AddComponent<gc::UiText>();
     o->AddComponent<LevelLabel>();
     gc::StoredSettings::SetInt(key::kLevelCount, 4);

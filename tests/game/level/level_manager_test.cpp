@@ -99,14 +99,14 @@ protected:
         BuildTemplates();
         // The vehicle stays inactive so only its fields take part.
         pm = testing::IdleVehicle(engine);
-        engine.KeepAcrossLoads(pm->gameObject());
+        engine.world().KeepAcrossLoads(pm->gameObject());
     }
     // The level manager's object, at the spawn origin, with three backgrounds.
     void CreateLevelManager(int backgroundCount = 3) {
         backgrounds.clear();
         for (int i = 0; i < backgroundCount; ++i)
-            backgrounds.push_back(engine.CreateObject("Background" + std::to_string(i)));
-        origin = engine.CreateObject("LevelManager");
+            backgrounds.push_back(engine.world().CreateObject("Background" + std::to_string(i)));
+        origin = engine.world().CreateObject("LevelManager");
         origin->transform().SetPosition(kOrigin);
         lm = origin->AddComponent<LevelManager>();
         lm->pixelObject = {fourWay->gameObject(), twoWay->gameObject(), noSplit->gameObject()};
@@ -115,14 +115,14 @@ protected:
     }
 
     gc::TextLabel3D* Label(gc::GameObject& block, const char* name) {
-        auto* o = engine.CreateTemplate(name);
+        auto* o = engine.world().CreateTemplate(name);
         o->transform().SetParent(&block.transform(), false);
         return o->AddComponent<gc::TextLabel3D>();
     }
     // Template health 50 keeps every placed block alive while the tests look at it.
     template <class Block>
     Block* MakeBlock(const std::string& name, gc::GameObject* child1 = nullptr, gc::GameObject* child2 = nullptr) {
-        auto* t = engine.CreateTemplate(name);
+        auto* t = engine.world().CreateTemplate(name);
         auto* b = t->AddComponent<Block>();
         b->health = 50;
         b->textHealth = Label(*t, "Health");
@@ -145,10 +145,10 @@ protected:
         noSplit = MakeBlock<SpawnLeft>(kNoSplit);
         // Boss i has 10 + i pixels, so the count names the boss.
         for (int i = 0; i < 5; ++i) {
-            auto* boss = engine.CreateTemplate("Boss" + std::to_string(i + 1));
+            auto* boss = engine.world().CreateTemplate("Boss" + std::to_string(i + 1));
             boss->SetTag(std::string(tag::kBoss));
             for (int c = 0; c < 10 + i; ++c) {
-                auto* cell = engine.CreateTemplate("Cell");
+                auto* cell = engine.world().CreateTemplate("Cell");
                 cell->SetTag(std::string(tag::kPixel));
                 cell->transform().SetParent(&boss->transform(), false);
             }
@@ -168,12 +168,12 @@ protected:
     // Every clone of a pixel-object or boss template in the scene, in creation order.
     std::vector<gc::GameObject*> Placed() const {
         std::vector<gc::GameObject*> out;
-        for (gc::GameObject* r : engine.Roots())
+        for (gc::GameObject* r : engine.world().Roots())
             if (r->name().ends_with("(Clone)")) out.push_back(r);
         return out;
     }
     void ClearPlaced() {
-        for (gc::GameObject* o : Placed()) engine.Destroy(o);
+        for (gc::GameObject* o : Placed()) engine.world().Destroy(o);
         Frames(1);
     }
 
@@ -223,7 +223,7 @@ TEST_F(LevelManagerTest, SeedsOnlyMissingKeysInOrderOfUse) {
         CreateLevelManager();
         Frames(1);
         EXPECT_EQ(StoredKeys(), c.after);
-        engine.Destroy(origin);
+        engine.world().Destroy(origin);
         Frames(1);
         engine.SetService<gc::SettingsStore>(nullptr);
     }
@@ -237,7 +237,7 @@ struct LevelProbe : gc::Behaviour {
 };
 
 TEST_F(LevelManagerTest, ScriptsAheadOfItInTheSceneReadTheSeededLevelOnAFirstRun) {
-    auto* probe = engine.CreateObject("UI")->AddComponent<LevelProbe>();
+    auto* probe = engine.world().CreateObject("UI")->AddComponent<LevelProbe>();
     CreateLevelManager();
     Frames(1);
     EXPECT_EQ(probe->seen, 1);
@@ -260,8 +260,8 @@ TEST_F(LevelManagerTest, ShowsOnlyTheStoredBackgroundAndFallsBackToTheFirst) {
         EXPECT_EQ(CountLogLines([](const std::string& l) { return l.find("BackGround") != std::string::npos; }),
                   c.logLines);
         EXPECT_FALSE(LevelManagerFailed());
-        engine.Destroy(origin);
-        for (auto* b : backgrounds) engine.Destroy(b);
+        engine.world().Destroy(origin);
+        for (auto* b : backgrounds) engine.world().Destroy(b);
         Frames(1);
     }
 }
@@ -305,10 +305,10 @@ TEST_F(LevelManagerTest, QuittingStoresTheHighestActiveBackground) {
         SCOPED_TRACE(c.what);
         gc::Engine quitting;  // AppQuit runs once per engine
         std::vector<gc::GameObject*> bgs;
-        auto* o = quitting.CreateObject("LevelManager");
+        auto* o = quitting.world().CreateObject("LevelManager");
         auto* l = o->AddComponent<LevelManager>();
         for (int i = 0; i < 3; ++i) {
-            bgs.push_back(quitting.CreateObject("Background"));
+            bgs.push_back(quitting.world().CreateObject("Background"));
             l->backgroundObject.emplace_back(bgs.back());
         }
         quitting.Frame(kFrame);
@@ -323,11 +323,11 @@ TEST_F(LevelManagerTest, QuittingStoresTheHighestActiveBackground) {
 
 TEST_F(LevelManagerTest, LevelOneBlockAtTheFirstHeldFireAndAgainAfterAReload) {
     // The scene: the level manager and its backgrounds, rebuilt on every load.
-    engine.SetBuild({"start", "game"}, [this](gc::Engine&, const std::string&, std::string*) {
+    engine.scenes().SetBuild({"start", "game"}, [this](gc::Engine&, const std::string&, std::string*) {
         CreateLevelManager();
         return true;
     });
-    ASSERT_TRUE(engine.LoadSceneNow(1));
+    ASSERT_TRUE(engine.scenes().LoadNow(1));
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
         pm->dieCube = 0;
@@ -355,7 +355,7 @@ TEST_F(LevelManagerTest, LevelOneBlockAtTheFirstHeldFireAndAgainAfterAReload) {
         EXPECT_EQ(Placed().size(), 1u) << "a second press places nothing";
         input.fire = false;
 
-        engine.LoadScene(1);  // a retry
+        engine.scenes().Load(1);  // a retry
         Frames(1);
     }
 }
@@ -403,7 +403,7 @@ TEST_F(LevelManagerTest, CustomObjectSpawnWritesHealthByCloneName) {
         for (auto* b : {fourLeft, fourRightLeft, fourLeftLeft, twoLeft, noSplit}) b->health = 50;
         gc::Log::Clear();
 
-        gc::GameObject* obj = engine.Clone(*c.tmpl, kOrigin);
+        gc::GameObject* obj = engine.world().Clone(*c.tmpl, kOrigin);
         lm->CustomObjectSpawn(*obj, c.p);
         const std::string twice = std::to_string(2 * c.p), once = std::to_string(c.p),
                           half = std::to_string(c.p / 2);
@@ -431,7 +431,7 @@ TEST_F(LevelManagerTest, CustomObjectSpawnWritesHealthByCloneName) {
             EXPECT_TRUE(gc::Log::Lines().empty());
         }
         obj->SetActive(false);  // a block written with health 0 would die in the next frame
-        engine.Destroy(obj);
+        engine.world().Destroy(obj);
         Frames(1);
     }
 }
@@ -585,7 +585,7 @@ TEST_F(LevelManagerTest, RetryingABossLevelBringsTheNextBoss) {
     ASSERT_EQ(Placed().size(), 1u);
     EXPECT_EQ(Placed()[0]->name(), "Boss2(Clone)");
     // The retry reloads the scene: a new level manager builds the same level again.
-    engine.Destroy(origin);
+    engine.world().Destroy(origin);
     ClearPlaced();
     CreateLevelManager();
     Frames(1);
@@ -642,7 +642,7 @@ TEST_F(LevelManagerTest, AnObjectDestroyedDuringItsWaitIsSkipped) {
     engine.random().Seed(3);
     StartLevel(3, 24);
     ASSERT_EQ(Placed().size(), 1u);
-    engine.Destroy(Placed()[0]);
+    engine.world().Destroy(Placed()[0]);
     Advance(1.3);
     auto placed = Placed();
     ASSERT_GE(placed.size(), 1u);
@@ -700,7 +700,7 @@ TEST(BossTemplates, EachIsABigUprightPixelCharacterOnTheLane) {
 
         // Placed as the level build places it, the art stands upright, reads left to right
         // and is centred on the lane.
-        gc::GameObject* boss = engine.Clone(*tmpl, kOrigin, gc::Quat::Euler(90, 180, 0));
+        gc::GameObject* boss = engine.world().Clone(*tmpl, kOrigin, gc::Quat::Euler(90, 180, 0));
         const gc::GameObject* art = FindNamed(*boss, "Art");
         ASSERT_NE(art, nullptr);
         gc::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -725,7 +725,7 @@ TEST(BossTemplates, EachIsABigUprightPixelCharacterOnTheLane) {
         if (next->name().starts_with("Cell_0_")) {
             EXPECT_GT(next->transform().position().x, first->transform().position().x);
         }
-        engine.Destroy(boss);
+        engine.world().Destroy(boss);
         engine.Frame(kFrame);
     }
 }

@@ -25,10 +25,10 @@ constexpr float kFrame = 1.0f / 60;
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() {
-        engine.SetBuild({"startup", "game"}, [this](gc::Engine& e, const std::string& path, std::string*) {
+        engine.scenes().SetBuild({"startup", "game"}, [this](gc::Engine& e, const std::string& path, std::string*) {
             if (path == "game") {
                 gameLoads.push_back(e.time().time);
-                e.CreateObject("Vehicle");
+                e.world().CreateObject("Vehicle");
             } else if (startup) {
                 startup();
             }
@@ -52,7 +52,7 @@ protected:
     // The start-up scene: a video player (if wanted) and VideoUI showing it.
     void Intro(const std::string& clip, bool loop, bool withPlayer = true) {
         startup = [=, this] {
-            gc::GameObject* o = engine.CreateObject("IntroVideo");
+            gc::GameObject* o = engine.world().CreateObject("IntroVideo");
             o->SetActive(false);
             if (withPlayer) {
                 player = o->AddComponent<gc::VideoPlayer>();
@@ -64,7 +64,7 @@ protected:
             ui->videoPlayer = player;
             o->SetActive(true);
         };
-        ASSERT_TRUE(engine.LoadSceneNow(0));
+        ASSERT_TRUE(engine.scenes().LoadNow(0));
     }
     gc::VideoPlayer* player = nullptr;
     VideoUI* ui = nullptr;
@@ -103,8 +103,8 @@ TEST_F(IntroTest, PlaysAtFullOpacityFadesOutAndLoadsTheGameOnceWhateverTheClip) 
         EXPECT_FLOAT_EQ(last, 0) << "fully transparent when the game is loaded";
         ASSERT_EQ(gameLoads.size(), 1u);
         EXPECT_NEAR(gameLoads[0] - start, VideoUI::kFadeDelay + VideoUI::kFadeSeconds, 2.5 * kFrame);
-        EXPECT_EQ(engine.activeSceneIndex(), 1);
-        EXPECT_EQ(engine.FindObject("IntroVideo"), nullptr) << "the start-up scene is gone";
+        EXPECT_EQ(engine.scenes().activeIndex(), 1);
+        EXPECT_EQ(engine.world().FindObject("IntroVideo"), nullptr) << "the start-up scene is gone";
         Frames(300);
         EXPECT_EQ(gameLoads.size(), 1u) << "loaded exactly once";
     }
@@ -114,7 +114,7 @@ TEST_F(IntroTest, WithoutAVideoPlayerTheWayIntoTheGameStaysOpen) {
     Intro("", false, /*withPlayer=*/false);
     Frames(6 * 60);
     EXPECT_EQ(gameLoads.size(), 1u);
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.scenes().activeIndex(), 1);
 }
 
 TEST_F(IntroTest, TheAppTrackingEntryPointsLoadTheGameScene) {
@@ -126,7 +126,7 @@ TEST_F(IntroTest, TheAppTrackingEntryPointsLoadTheGameScene) {
         ASSERT_TRUE(ui->Invoke(op, 3));
         Frames(1);
         EXPECT_EQ(gameLoads.size(), 1u);
-        EXPECT_EQ(engine.activeSceneIndex(), 1);
+        EXPECT_EQ(engine.scenes().activeIndex(), 1);
     }
 }
 
@@ -143,10 +143,10 @@ TEST_F(StartupTest, TheLoaderFillsItsBarWhileTheGameSceneLoadsInTheBackground) {
     LevelLoader* loader = nullptr;
     gc::UiImage* bar = nullptr;
     startup = [&] {
-        gc::GameObject* screen = engine.CreateObject("LoadingScreen");
+        gc::GameObject* screen = engine.world().CreateObject("LoadingScreen");
         // The bar is kept, so its last fill can still be read once the game scene is in.
-        gc::GameObject* fill = engine.CreateObject("Fill");
-        engine.KeepAcrossLoads(fill);
+        gc::GameObject* fill = engine.world().CreateObject("Fill");
+        engine.world().KeepAcrossLoads(fill);
         bar = fill->AddComponent<gc::UiImage>();
         bar->fillMethod = gc::FillMethod::Horizontal;
         bar->SetFillAmount(0.25f);
@@ -154,7 +154,7 @@ TEST_F(StartupTest, TheLoaderFillsItsBarWhileTheGameSceneLoadsInTheBackground) {
         loader->LoadingScreen = screen;
         loader->FillBar = bar;
     };
-    ASSERT_TRUE(engine.LoadSceneNow(0));
+    ASSERT_TRUE(engine.scenes().LoadNow(0));
     std::vector<float> fills;
     for (int i = 0; i < 10 && gameLoads.empty(); ++i) {
         Frames(1);
@@ -164,8 +164,8 @@ TEST_F(StartupTest, TheLoaderFillsItsBarWhileTheGameSceneLoadsInTheBackground) {
         }
     }
     ASSERT_EQ(gameLoads.size(), 1u);
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
-    EXPECT_EQ(engine.FindObject("LoadingScreen"), nullptr);
+    EXPECT_EQ(engine.scenes().activeIndex(), 1);
+    EXPECT_EQ(engine.world().FindObject("LoadingScreen"), nullptr);
     // Each frame shows the progress before it; the bar is full once the load reaches 0.9.
     ASSERT_GE(fills.size(), 2u);
     EXPECT_FLOAT_EQ(fills.front(), 0);
@@ -180,28 +180,28 @@ TEST_F(StartupTest, TheLoaderFillsItsBarWhileTheGameSceneLoadsInTheBackground) {
 TEST_F(StartupTest, ListedObjectsKeepTheirStateThroughEveryLaterLoad) {
     gc::GameObject *services = nullptr, *hud = nullptr, *hudIcon = nullptr;
     startup = [&] {
-        services = engine.CreateObject("Services");
-        hud = engine.CreateObject("Hud");
-        hudIcon = engine.CreateObject("Icon", &hud->transform());
-        engine.CreateObject("Scenery");
-        auto* keeper = engine.CreateObject("Keeper")->AddComponent<DontDestroy>();
+        services = engine.world().CreateObject("Services");
+        hud = engine.world().CreateObject("Hud");
+        hudIcon = engine.world().CreateObject("Icon", &hud->transform());
+        engine.world().CreateObject("Scenery");
+        auto* keeper = engine.world().CreateObject("Keeper")->AddComponent<DontDestroy>();
         // A child keeps its whole tree; an empty entry is skipped.
         keeper->dontDestroyObjects = {services, nullptr, hudIcon};
     };
-    ASSERT_TRUE(engine.LoadSceneNow(0));
+    ASSERT_TRUE(engine.scenes().LoadNow(0));
     Frames(1);
     services->transform().SetPosition({3, 4, 5});
-    engine.LoadScene(1);
+    engine.scenes().Load(1);
     Frames(1);
-    engine.LoadScene(1);  // the retry's reload
+    engine.scenes().Load(1);  // the retry's reload
     Frames(1);
-    EXPECT_EQ(engine.FindObject("Scenery"), nullptr);
-    EXPECT_EQ(engine.FindObject("Keeper"), nullptr) << "only the listed objects are kept";
-    ASSERT_EQ(engine.FindObject("Services"), services);
+    EXPECT_EQ(engine.world().FindObject("Scenery"), nullptr);
+    EXPECT_EQ(engine.world().FindObject("Keeper"), nullptr) << "only the listed objects are kept";
+    ASSERT_EQ(engine.world().FindObject("Services"), services);
     EXPECT_EQ(services->transform().position().y, 4);
-    EXPECT_EQ(engine.FindObject("Hud"), hud);
-    EXPECT_EQ(engine.FindObject("Icon"), hudIcon);
-    EXPECT_NE(engine.FindObject("Vehicle"), nullptr);
+    EXPECT_EQ(engine.world().FindObject("Hud"), hud);
+    EXPECT_EQ(engine.world().FindObject("Icon"), hudIcon);
+    EXPECT_NE(engine.world().FindObject("Vehicle"), nullptr);
     EXPECT_EQ(gameLoads.size(), 2u);
 }
 

@@ -95,12 +95,12 @@ TEST_F(TransitionTest, NextLevelBeforeTheLevelIsDecidedKeepsTheLevelNumber) {
 
 TEST_F(TransitionTest, RetryReloadsTheSceneAtNormalSpeedAndVolume) {
     std::vector<std::string> loaded;
-    engine.SetBuild({"intro", "game"}, [&](gc::Engine&, const std::string& path, std::string*) {
+    engine.scenes().SetBuild({"intro", "game"}, [&](gc::Engine&, const std::string& path, std::string*) {
         loaded.push_back(path);
         if (path == "game") BuildScene();
         return true;
     });
-    ASSERT_TRUE(engine.LoadSceneNow(1));
+    ASSERT_TRUE(engine.scenes().LoadNow(1));
     gc::StoredSettings::SetInt(key::kLevelCount, 7);
     gc::StoredSettings::SetInt(key::kCoin, 12);
     Frames(2);

@@ -146,13 +146,13 @@ TEST_F(GameUiTest, TheFirstFrameLoadsTheGameSceneWhenAnotherIsRunning) {
         if (c.storedLevel) gc::StoredSettings::SetInt(key::kLevel, c.storedLevel);
         std::vector<std::string> loaded;
         // Build index 1 is the game scene, index 0 an empty intro scene.
-        engine.SetBuild({"intro", "game"}, [&](gc::Engine&, const std::string& path, std::string*) {
+        engine.scenes().SetBuild({"intro", "game"}, [&](gc::Engine&, const std::string& path, std::string*) {
             loaded.push_back(path);
             if (path == "game") BuildScene();
             return true;
         });
         if (c.startScene >= 0) {
-            ASSERT_TRUE(engine.LoadSceneNow(c.startScene));
+            ASSERT_TRUE(engine.scenes().LoadNow(c.startScene));
             if (c.startScene == 0) BuildScene();  // the UI of a scene that is not the game's
         }
         loaded.clear();

@@ -43,16 +43,16 @@ protected:
         engine.SetInputFeed(&input);
         gc::StoredSettings::SetInt(key::kLevelCount, 1);
 
-        explosion = engine.CreateTemplate("Explosion");
-        engine.SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) {
+        explosion = engine.world().CreateTemplate("Explosion");
+        engine.world().SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) {
             return name == "Explosion" ? explosion : nullptr;
         });
 
-        auto* shooter = engine.CreateObject("Shooter")->AddComponent<ShotController>();
+        auto* shooter = engine.world().CreateObject("Shooter")->AddComponent<ShotController>();
         shooter->bulletTemplates = BulletTemplate("Slow", "Bullet", kSlowBulletSpeed);
         shooter->bulletTemplates1 = BulletTemplate("Fast", "Bullet1", kFastBulletSpeed);
 
-        vehicle = engine.CreateObject("Vehicle");
+        vehicle = engine.world().CreateObject("Vehicle");
         vehicle->transform().SetPosition({0, 1.8f, 0});
         swerveInput = vehicle->AddComponent<SwerveInputSystem>();
         pm = vehicle->AddComponent<PlayerManager>();
@@ -66,20 +66,20 @@ protected:
         pm->firePos5 = Child("firePos5", {0, 1.3f, 0});
         pm->wheel1 = Child("wheel1", {-0.6f, -0.4f, 0});
         pm->wheel2 = Child("wheel2", {0.6f, -0.4f, 0});
-        pm->handle = engine.CreateObject("handle");
-        pm->cameraPos = engine.CreateObject("cameraPos");
-        pm->cameraPos1 = engine.CreateObject("cameraPos1");
+        pm->handle = engine.world().CreateObject("handle");
+        pm->cameraPos = engine.world().CreateObject("cameraPos");
+        pm->cameraPos1 = engine.world().CreateObject("cameraPos1");
     }
 
     gc::GameObject* BulletTemplate(const char* name, const char* tag, float speed) {
-        gc::GameObject* t = engine.CreateTemplate(name);
+        gc::GameObject* t = engine.world().CreateTemplate(name);
         t->SetTag(tag);
         t->AddComponent<BulletController>()->speed = speed;
         return t;
     }
 
     gc::GameObject* Child(const char* name, gc::Vec3 local) {
-        gc::GameObject* o = engine.CreateObject(name, &vehicle->transform());
+        gc::GameObject* o = engine.world().CreateObject(name, &vehicle->transform());
         o->transform().SetLocalPosition(local);
         return o;
     }
@@ -95,14 +95,14 @@ protected:
 
     std::vector<BulletController*> Bullets() {
         std::vector<BulletController*> out;
-        for (gc::GameObject* o : engine.Roots())
+        for (gc::GameObject* o : engine.world().Roots())
             if (auto* b = o->GetComponent<BulletController>()) out.push_back(b);
         return out;
     }
 
     std::vector<gc::Vec3> MuzzlePositions() {
         std::vector<gc::Vec3> out;
-        for (gc::GameObject* o : engine.Roots())
+        for (gc::GameObject* o : engine.world().Roots())
             if (o->name() == "Explosion(Clone)") out.push_back(o->transform().position());
         return out;
     }

@@ -12,7 +12,7 @@ class CameraTest : public VehicleTest {
 protected:
     gc::GameObject* camera = nullptr;
     CameraTest() {
-        camera = engine.CreateObject("Main Camera");
+        camera = engine.world().CreateObject("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<gc::Camera>();
         camera->SetActive(false);  // engine components start with the next activation

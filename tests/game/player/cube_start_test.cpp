@@ -13,7 +13,7 @@ TEST_F(CubeStartTest, TheFirstRunningFrameFreesEveryCubeOnce) {
     gc::PhysicsWorld world(engine);
     std::vector<gc::RigidBody*> bodies;
     for (int i = 0; i < 3; ++i) {
-        gc::GameObject* c = engine.CreateObject("Cube");
+        gc::GameObject* c = engine.world().CreateObject("Cube");
         c->SetTag("Cube");
         c->AddComponent<gc::BoxCollider>();
         auto* rb = c->AddComponent<gc::RigidBody>();
@@ -22,7 +22,7 @@ TEST_F(CubeStartTest, TheFirstRunningFrameFreesEveryCubeOnce) {
         rb->SetConstraints(gc::RigidbodyConstraints::FreezePosition);
         bodies.push_back(rb);
     }
-    engine.CreateObject("bare")->SetTag("Cube");  // no body: skipped
+    engine.world().CreateObject("bare")->SetTag("Cube");  // no body: skipped
     Frames(3);  // waiting for the start
     for (auto* rb : bodies) EXPECT_EQ(rb->constraints, gc::RigidbodyConstraints::FreezePosition);
     EXPECT_FALSE(pm->isCube);

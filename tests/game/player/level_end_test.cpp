@@ -37,59 +37,59 @@ protected:
 
     LevelEndTest() {
         gc::Log::Clear();
-        expTmpl = engine.CreateTemplate("exp");
-        consss = engine.CreateTemplate("Consss");
-        engine.SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) -> gc::GameObject* {
+        expTmpl = engine.world().CreateTemplate("exp");
+        consss = engine.world().CreateTemplate("Consss");
+        engine.world().SetTemplateLoader(nullptr, [this](std::string_view name, std::string*) -> gc::GameObject* {
             if (name == "Explosion") return explosion;
             if (name == "exp") return expTmpl;
             if (name == "Consss") return consss;
             return nullptr;
         });
-        pm->TripleUp = engine.CreateTemplate("TripleUp");
-        pm->splitObject = engine.CreateTemplate("splitObject");
-        pm->coin = engine.CreateTemplate("Coin");
+        pm->TripleUp = engine.world().CreateTemplate("TripleUp");
+        pm->splitObject = engine.world().CreateTemplate("splitObject");
+        pm->coin = engine.world().CreateTemplate("Coin");
         pm->confetti = Hidden("confetti");
         pm->finalSound = Hidden("finalSound");
         pm->failSound = Hidden("failSound");
 
         // The meteor only lends the boss its death effect here: its object stays off.
         gc::GameObject* rock = Hidden("Meteor");
-        rock->AddComponent<Meteor>()->die = engine.CreateTemplate("Die");
+        rock->AddComponent<Meteor>()->die = engine.world().CreateTemplate("Die");
         Meteor::instance = rock->GetComponent<Meteor>();
 
         // The UI script's fields only; its object stays off so it runs nothing itself.
         ui = Hidden("UI")->AddComponent<UIManager>();
         UIManager::instance = ui;
         winPanel = Hidden("winPanel");
-        nextButton = engine.CreateObject("NextButton", &winPanel->transform());
+        nextButton = engine.world().CreateObject("NextButton", &winPanel->transform());
         nextButton->SetActive(false);
-        inGame = engine.CreateObject("inGame");
+        inGame = engine.world().CreateObject("inGame");
         ui->winPanel = winPanel;
         ui->NextButton = nextButton;
         ui->inGame = inGame;
-        ui->LevelName = engine.CreateObject("LevelName")->AddComponent<gc::UiSlider>();
-        ui->failedSlider = engine.CreateObject("failedSlider")->AddComponent<gc::UiSlider>();
-        ui->BoomedCount = engine.CreateObject("BoomedCount")->AddComponent<gc::UiText>();
-        ui->MoneyCount = engine.CreateObject("MoneyCount")->AddComponent<gc::UiText>();
-        ui->failYüzde = engine.CreateObject("failYüzde")->AddComponent<gc::UiText>();
+        ui->LevelName = engine.world().CreateObject("LevelName")->AddComponent<gc::UiSlider>();
+        ui->failedSlider = engine.world().CreateObject("failedSlider")->AddComponent<gc::UiSlider>();
+        ui->BoomedCount = engine.world().CreateObject("BoomedCount")->AddComponent<gc::UiText>();
+        ui->MoneyCount = engine.world().CreateObject("MoneyCount")->AddComponent<gc::UiText>();
+        ui->failYüzde = engine.world().CreateObject("failYüzde")->AddComponent<gc::UiText>();
 
-        counter = engine.CreateObject("CoinCounter", &winPanel->transform());
+        counter = engine.world().CreateObject("CoinCounter", &winPanel->transform());
         counter->transform().SetLocalPosition({0, 350, 0});
         counter->transform().SetLocalScale(gc::Vec3{0.23f, 0.23f, 0.23f});
         pm->finalCoinUI = counter;
         for (int i = 0; i < 8; ++i) {
             const gc::Vec3 home{-315.0f + 90.0f * i, -120, 0};
-            gc::GameObject* c = engine.CreateObject("Coin" + std::to_string(i), &winPanel->transform());
+            gc::GameObject* c = engine.world().CreateObject("Coin" + std::to_string(i), &winPanel->transform());
             c->transform().SetLocalPosition(home);
             c->transform().SetLocalScale(gc::Vec3{});
-            gc::GameObject* h = engine.CreateObject("Home" + std::to_string(i), &winPanel->transform());
+            gc::GameObject* h = engine.world().CreateObject("Home" + std::to_string(i), &winPanel->transform());
             h->transform().SetLocalPosition(home);
             pm->finalCoin.push_back(c);
             pm->finalCoinTransform.push_back(h);
         }
     }
     gc::GameObject* Hidden(const char* name) {
-        gc::GameObject* o = engine.CreateObject(name);
+        gc::GameObject* o = engine.world().CreateObject(name);
         o->SetActive(false);
         return o;
     }
@@ -119,11 +119,11 @@ protected:
 
     // A boss at `at` made of `cubes` "pixel" cubes, as the level set-up places one.
     void PlaceBoss(int cubes, gc::Vec3 at) {
-        boss = engine.CreateObject("Boss");
+        boss = engine.world().CreateObject("Boss");
         boss->SetTag("Boss");
         boss->transform().SetPosition(at);
         for (int i = 0; i < cubes; ++i) {
-            gc::GameObject* p = engine.CreateObject("pixel", &boss->transform());
+            gc::GameObject* p = engine.world().CreateObject("pixel", &boss->transform());
             p->SetTag("pixel");
             pixels.push_back(p);
         }
@@ -136,7 +136,7 @@ protected:
 
     int Live(const std::string& name) {
         int n = 0;
-        for (gc::GameObject* o : engine.Roots()) n += o->name() == name ? 1 : 0;
+        for (gc::GameObject* o : engine.world().Roots()) n += o->name() == name ? 1 : 0;
         return n;
     }
 };
@@ -294,7 +294,7 @@ TEST_F(LevelEndTest, TheBareBossExplodesOnceAndCountsAsTheLevelsBlock) {
     EXPECT_FALSE(boss->activeSelf());
     ASSERT_EQ(Live("exp(Clone)"), 1);
     ASSERT_EQ(Live("Die(Clone)"), 1);
-    for (gc::GameObject* o : engine.Roots())
+    for (gc::GameObject* o : engine.world().Roots())
         if (o->name() == "exp(Clone)" || o->name() == "Die(Clone)") {
             EXPECT_FLOAT_EQ(o->transform().position().x, at.x);
             EXPECT_FLOAT_EQ(o->transform().position().y, at.y);
@@ -362,12 +362,12 @@ TEST_F(LevelEndTest, TheBossDropsPickUpsAndCoinsAtItsThresholdsEachOnce) {
         EXPECT_EQ(seen["Consss(Clone)"], c.coins);
 
         // Drops land on the boss, turned to face the lane; coins with them.
-        for (gc::GameObject* o : engine.Roots())
+        for (gc::GameObject* o : engine.world().Roots())
             if (o->name() == "Coin(Clone)" || o->name() == "Consss(Clone)") {
                 EXPECT_FLOAT_EQ(o->transform().position().y, at.y) << o->name();
             }
-        for (gc::GameObject* p : pixels) engine.Destroy(p);
-        engine.Destroy(boss);
+        for (gc::GameObject* p : pixels) engine.world().Destroy(p);
+        engine.world().Destroy(boss);
         pixels.clear();
         pm->StopAllSequences();
         Frames(1);
@@ -414,7 +414,7 @@ TEST_F(LevelEndTest, TheFailDisplayFillsThePanelOncePerRequest) {
         gc::StoredSettings::SetInt(key::kLevelCount, c.level);
         std::vector<gc::GameObject*> left;
         for (int i = 0; i < c.cubesLeft; ++i) {
-            left.push_back(engine.CreateObject("pixel"));
+            left.push_back(engine.world().CreateObject("pixel"));
             left.back()->SetTag("pixel");
         }
         pm->destroyCube = c.destroyCube;
@@ -437,7 +437,7 @@ TEST_F(LevelEndTest, TheFailDisplayFillsThePanelOncePerRequest) {
         ui->failYüzde->text = "untouched";
         Frames(1);
         EXPECT_EQ(ui->failYüzde->text, "untouched");
-        for (gc::GameObject* o : left) engine.Destroy(o);
+        for (gc::GameObject* o : left) engine.world().Destroy(o);
     }
 }
 

@@ -36,17 +36,17 @@ protected:
     Spawn3* spawn3 = nullptr;
 
     PickUpTest() {
-        canvas = engine.CreateObject("WorldSpaceCanvas");
+        canvas = engine.world().CreateObject("WorldSpaceCanvas");
         pm->WorldSpaceCanvas = canvas;
         pm->coinUI = PopUpTemplate("coinUI");
         pm->powerUpUI = PopUpTemplate("powerUpUI");
         pm->TimeFreezerUI = PopUpTemplate("TimeFreezerUI");
         pm->doubleShootUI = PopUpTemplate("doubleShootUI");
         pm->SplitUI = PopUpTemplate("SplitUI");
-        freezeUi = engine.CreateObject("freezeUi");
+        freezeUi = engine.world().CreateObject("freezeUi");
         pm->freezeUi = freezeUi;
-        pm->image = engine.CreateObject("ring", &freezeUi->transform())->AddComponent<gc::UiImage>();
-        pm->image1 = engine.CreateObject("bar", &freezeUi->transform())->AddComponent<gc::UiImage>();
+        pm->image = engine.world().CreateObject("ring", &freezeUi->transform())->AddComponent<gc::UiImage>();
+        pm->image1 = engine.world().CreateObject("bar", &freezeUi->transform())->AddComponent<gc::UiImage>();
         pm->image->fillMethod = pm->image1->fillMethod = gc::FillMethod::Horizontal;
         // The blocks' shared instances only lend their flags: their objects stay off.
         enemy = Hidden<EnemyManager>("EnemyManager");
@@ -62,13 +62,13 @@ protected:
 
     template <class T>
     T* Hidden(const char* name) {
-        gc::GameObject* o = engine.CreateObject(name);
+        gc::GameObject* o = engine.world().CreateObject(name);
         o->SetActive(false);
         return o->AddComponent<T>();
     }
 
     gc::GameObject* PopUpTemplate(const char* name) {
-        gc::GameObject* t = engine.CreateTemplate(name);
+        gc::GameObject* t = engine.world().CreateTemplate(name);
         auto* label = t->AddComponent<gc::TextLabel3D>();
         label->text = name;
         label->color = kPopUpColour;
@@ -76,7 +76,7 @@ protected:
     }
 
     gc::GameObject* PickUp(const std::string& tag, gc::Vec3 at = {0.5f, 2, 0}) {
-        gc::GameObject* o = engine.CreateObject(tag + "PickUp");
+        gc::GameObject* o = engine.world().CreateObject(tag + "PickUp");
         o->SetTag(tag);
         o->transform().SetPosition(at);
         o->AddComponent<gc::SphereCollider>();
@@ -95,7 +95,7 @@ protected:
     std::vector<bool> PowerFlags() const { return {enemy->flag2, left->flag2, right->flag2, spawn3->flag2}; }
 
     gc::RigidBody* CubeBody(const char* name, int constraints) {
-        gc::GameObject* o = engine.CreateObject(name);
+        gc::GameObject* o = engine.world().CreateObject(name);
         o->SetTag("Cube");
         auto* rb = o->AddComponent<gc::RigidBody>();
         rb->SetConstraints(constraints);
@@ -112,7 +112,7 @@ TEST_F(PickUpTest, EachTagIsTakenWithItsPopUpAndItsEffectAndOtherTagsAreLeftAlon
                           Case{"TripleAmount", "doubleShootUI(Clone)"}, Case{"Coin", "coinUI(Clone)"},
                           Case{"SplitShot", "SplitUI(Clone)"}, Case{"Bullet", nullptr}, Case{"Untagged", nullptr}}) {
         SCOPED_TRACE(c.tag);
-        for (gc::GameObject* p : PopUps()) engine.Destroy(p);
+        for (gc::GameObject* p : PopUps()) engine.world().Destroy(p);
         Frames(1);
         gc::GameObject* pickUp = PickUp(c.tag);
         gc::Ref<gc::GameObject> ref = pickUp;
@@ -169,10 +169,10 @@ TEST_F(PickUpTest, ThePowerUpLastsFourSecondsOnTheSharedInstancesOnly) {
 
 TEST_F(PickUpTest, ACoinPaysTwoOnTopOfTheBalanceCountsOnceAndFliesFromWhereItWas) {
     gc::StoredSettings::SetInt(key::kCoin, 5);
-    gc::GameObject* flyObject = engine.CreateObject("CoinCollect");
+    gc::GameObject* flyObject = engine.world().CreateObject("CoinCollect");
     auto* fly = flyObject->AddComponent<CoinCollect>();
-    fly->coinTemplate = engine.CreateTemplate("FlyingCoin");
-    fly->target = engine.CreateObject("Counter");
+    fly->coinTemplate = engine.world().CreateTemplate("FlyingCoin");
+    fly->target = engine.world().CreateObject("Counter");
     fly->speed = 0;  // stays where it starts, so the start can be read
     pm->coinCollect = fly;
 
@@ -205,7 +205,7 @@ TEST_F(PickUpTest, ACoinReportedByBothVehicleVolumesIsPaidOnce) {
     auto* own = vehicle->AddComponent<gc::BoxCollider>();
     own->isTrigger = true;
     own->size = {2.4f, 2.8f, 2};
-    gc::GameObject* cannon = engine.CreateObject("Cannon", &vehicle->transform());
+    gc::GameObject* cannon = engine.world().CreateObject("Cannon", &vehicle->transform());
     auto* cannonBox = cannon->AddComponent<gc::BoxCollider>();
     cannonBox->isTrigger = true;
     cannonBox->size = {2.6f, 2.6f, 2};
@@ -274,7 +274,7 @@ TEST_F(PickUpTest, TheFreezeTimerFillsForTwoSecondsAndHoldsTheBossOnlyOnABossLev
     for (int level : {4, 5}) {
         SCOPED_TRACE(level);
         gc::StoredSettings::SetInt(key::kLevelCount, level);
-        gc::GameObject* boss = engine.CreateObject("Boss");
+        gc::GameObject* boss = engine.world().CreateObject("Boss");
         auto* bossBody = boss->AddComponent<gc::RigidBody>();
         bossBody->SetConstraints(Constraints::FreezePositionZ);
         pm->Boss = {boss};
@@ -289,7 +289,7 @@ TEST_F(PickUpTest, TheFreezeTimerFillsForTwoSecondsAndHoldsTheBossOnlyOnABossLev
         EXPECT_FALSE(freezeUi->activeSelf());
         EXPECT_FLOAT_EQ(pm->image->fillAmount(), 1.0f);
         EXPECT_EQ(bossBody->constraints, level == 5 ? Constraints::FreezeRotation : Constraints::FreezePositionZ);
-        engine.Destroy(boss);
+        engine.world().Destroy(boss);
         Frames(1);
     }
 }

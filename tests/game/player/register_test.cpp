@@ -26,7 +26,7 @@ TEST(Register, SceneDataFindsEveryVehicleAndBulletScriptByName) {
 // editor cannot set are refused.
 TEST(Register, SceneValuesReachTheVehicleFieldsByTheirExactNames) {
     gc::Engine engine;
-    PlayerManager& pm = *engine.CreateObject("Vehicle")->AddComponent<PlayerManager>();
+    PlayerManager& pm = *engine.world().CreateObject("Vehicle")->AddComponent<PlayerManager>();
     EXPECT_FLOAT_EQ(pm.fireRate, 0.5f);
     EXPECT_TRUE(pm.exp);
     const auto fields = nlohmann::json::parse(R"({"\u0131nc": true, "final": true, "fireRate": 0.3,
@@ -49,7 +49,7 @@ TEST(Register, SceneValuesReachTheVehicleFieldsByTheirExactNames) {
         EXPECT_FALSE(r.CheckKeys({})) << hidden;
     }
 
-    SwerveMovement& swerve = *engine.CreateObject("Steering")->AddComponent<SwerveMovement>();
+    SwerveMovement& swerve = *engine.world().CreateObject("Steering")->AddComponent<SwerveMovement>();
     EXPECT_FLOAT_EQ(swerve.swerveSpeed, 0.5f);
     EXPECT_FLOAT_EQ(swerve.maxSwerveAmount, 1.0f);
     const auto steering = nlohmann::json::parse(R"({"swerveSpeed": 0.4, "maxSwerveAmount": 2})");

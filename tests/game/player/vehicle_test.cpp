@@ -11,7 +11,7 @@ using VehicleStateTest = VehicleTest;
 TEST_F(VehicleStateTest, FirstFrameSeedsFireRateOnAFreshStore) {
     ASSERT_FALSE(gc::StoredSettings::HasKey(key::kFireRate));
     pm->handle->SetActive(true);
-    gc::GameObject* freezeUi = engine.CreateObject("freezeUi");
+    gc::GameObject* freezeUi = engine.world().CreateObject("freezeUi");
     pm->freezeUi = freezeUi;
     vehicle->transform().SetPosition({1.5f, 1.8f, 0});
     engine.time().timeScale = 1;
@@ -71,9 +71,9 @@ TEST_F(VehicleStateTest, TheRunningLevelHidesTheHandleAndHoldsTheWaitingFlagsOth
 }
 
 TEST_F(VehicleStateTest, CubeListFollowsTheSceneAndPixelsAreGatheredOnBossLevelsOnly) {
-    gc::GameObject* a = engine.CreateObject("a");
+    gc::GameObject* a = engine.world().CreateObject("a");
     a->SetTag("Cube");
-    for (int i = 0; i < 3; ++i) engine.CreateObject("p")->SetTag("pixel");
+    for (int i = 0; i < 3; ++i) engine.world().CreateObject("p")->SetTag("pixel");
     Frames(1);
     ASSERT_EQ(pm->cube.size(), 1u);
     EXPECT_EQ(pm->cube[0].Get(), a);

@@ -23,9 +23,9 @@ protected:
     BulletTest() {
         gc::StoredSettings::SetInt(key::kLevelCount, 1);
         engine.time().timeScale = 1.2f;
-        pm = engine.CreateObject("Vehicle")->AddComponent<PlayerManager>();
+        pm = engine.world().CreateObject("Vehicle")->AddComponent<PlayerManager>();
 
-        bulletTemplate = engine.CreateTemplate("Bullet");
+        bulletTemplate = engine.world().CreateTemplate("Bullet");
         bulletTemplate->SetTag("Bullet");
         auto* b = bulletTemplate->AddComponent<BulletController>();
         b->speed = kBulletSpeed;
@@ -34,7 +34,7 @@ protected:
     }
 
     gc::GameObject* Piece(const char* name, gc::Vec3 local) {
-        gc::GameObject* p = engine.CreateTemplate(name);
+        gc::GameObject* p = engine.world().CreateTemplate(name);
         p->transform().SetParent(&bulletTemplate->transform(), false);
         p->transform().SetLocalPosition(local);
         p->SetActive(false);
@@ -42,7 +42,7 @@ protected:
     }
 
     BulletController* Fire(gc::Vec3 at, gc::Vec3 direction) {
-        auto* b = engine.Clone(*bulletTemplate, at)->GetComponent<BulletController>();
+        auto* b = engine.world().Clone(*bulletTemplate, at)->GetComponent<BulletController>();
         b->Fire(direction);
         return b;
     }

@@ -24,7 +24,7 @@ TEST_F(BulletTest, FliesStraightAtItsVelocityAndEndsTwoAndAHalfSecondsAfterItsFi
 }
 
 TEST_F(BulletTest, AnUnfiredBulletStaysWhereItWasCloned) {
-    auto* b = engine.Clone(*bulletTemplate, {1, 2, 3})->GetComponent<BulletController>();
+    auto* b = engine.world().Clone(*bulletTemplate, {1, 2, 3})->GetComponent<BulletController>();
     Frames(5);
     EXPECT_EQ(b->transform()->position(), (gc::Vec3{1, 2, 3}));
 }
@@ -60,7 +60,7 @@ TEST_F(BulletTest, SplitReleasesThePiecesAfterTwoTenthsOfASecond) {
     EXPECT_EQ(a1->transform().parent(), nullptr);
 
     // Released pieces outlive the bullet.
-    engine.Destroy(b->gameObject());
+    engine.world().Destroy(b->gameObject());
     Frames(1);
     EXPECT_TRUE(a1);
     EXPECT_TRUE(a2);
@@ -71,16 +71,16 @@ TEST_F(BulletTest, ABulletEndingDuringTheSplitWaitNeverReleasesItsPieces) {
     Frames(1);
     b->StartSequence(seq::kSplitMechanic);
     Frames(5);  // 0.1 s
-    engine.Destroy(b->gameObject());
+    engine.world().Destroy(b->gameObject());
     Frames(20);
-    for (gc::GameObject* o : engine.Roots()) {
+    for (gc::GameObject* o : engine.world().Roots()) {
         EXPECT_NE(o->name(), "ammo1");
         EXPECT_NE(o->name(), "ammo2");
     }
 }
 
 TEST_F(BulletTest, ReducedBulletDriftsTowardsMinusX) {
-    gc::GameObject* o = engine.CreateObject("v2");
+    gc::GameObject* o = engine.world().CreateObject("v2");
     auto* v2 = o->AddComponent<BulletControllerv2>();
     EXPECT_EQ(BulletControllerv2::instance.Get(), v2);
     v2->speed = 10;

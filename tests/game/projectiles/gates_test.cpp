@@ -46,10 +46,11 @@ protected:
 
     // A bullet with four inactive child bullets and a trigger collider.
     gc::GameObject* Bullet(const char* tag) {
-        gc::GameObject* b = engine.CreateObject("Bullet(Clone)");
+        gc::GameObject* b = engine.world().CreateObject("Bullet(Clone)");
         b->SetTag(tag);
         b->AddComponent<gc::BoxCollider>()->isTrigger = true;
-        for (int i = 0; i < 4; ++i) engine.CreateObject("child" + std::to_string(i), &b->transform())->SetActive(false);
+        for (int i = 0; i < 4; ++i)
+            engine.world().CreateObject("child" + std::to_string(i), &b->transform())->SetActive(false);
         return b;
     }
 
@@ -85,8 +86,8 @@ TEST_F(GateTest, CreationPublishesTheInstancesAndTheFirstFrameArmsOneFactor) {
     EXPECT_FALSE(gate->x2);
     EXPECT_EQ(int{gate->x3} + int{gate->x4} + int{gate->x5}, 1);
 
-    auto* split = engine.CreateObject("Split")->AddComponent<GateManager1>();
-    auto* box = engine.CreateObject("Box")->AddComponent<BoxTrigger>();
+    auto* split = engine.world().CreateObject("Split")->AddComponent<GateManager1>();
+    auto* box = engine.world().CreateObject("Box")->AddComponent<BoxTrigger>();
     EXPECT_EQ(GateManager1::instance.Get(), split);
     EXPECT_EQ(BoxTrigger::instance.Get(), box);
     EXPECT_EQ(split->ammo, 20);
@@ -145,7 +146,7 @@ TEST_F(GateTest, FactorsSwitchOnTheirChildGroupAfterTwoTenthsOfASecond) {
             Frames(1);
             EXPECT_EQ(ActiveChildren(*b), c.children);
             for (int i = 0; i < c.children; ++i) EXPECT_TRUE(ChildActive(*b, i)) << i;
-            engine.Destroy(b);
+            engine.world().Destroy(b);
         }
     }
 }
@@ -181,7 +182,7 @@ TEST_F(GateTest, ABulletGoneBeforeTheGroupAppearsGetsNothingAndBreaksNothing) {
     gc::Ref<gc::GameObject> child = b->transform().GetChild(0)->gameObject();
     Enter(*gateObject, *b);
     Frames(3);
-    engine.Destroy(b);
+    engine.world().Destroy(b);
     Frames(kFramesToGroup);
     EXPECT_FALSE(child);
     EXPECT_EQ(gate->RunningSequenceCount(), 0);
@@ -190,8 +191,8 @@ TEST_F(GateTest, ABulletGoneBeforeTheGroupAppearsGetsNothingAndBreaksNothing) {
 TEST_F(GateTest, ABulletWithFewerChildrenGetsThoseItHas) {
     Arm(true, false, false);
     gc::GameObject* b = Bullet("Bullet");
-    engine.Destroy(b->transform().GetChild(3)->gameObject());
-    engine.Destroy(b->transform().GetChild(2)->gameObject());
+    engine.world().Destroy(b->transform().GetChild(3)->gameObject());
+    engine.world().Destroy(b->transform().GetChild(2)->gameObject());
     Frames(1);
     ASSERT_EQ(b->transform().childCount(), 2);
     Enter(*gateObject, *b);
@@ -209,7 +210,7 @@ TEST_F(GateTest, TheGroupIsLostIfTheGateGoesAwayDuringTheWait) {
 }
 
 TEST_F(GateTest, TheSplitGateRemovesFastBulletsOnceTwoTriplePickUpsAreTaken) {
-    gc::GameObject* splitObject = engine.CreateObject("SplitGate");
+    gc::GameObject* splitObject = engine.world().CreateObject("SplitGate");
     auto* split = splitObject->AddComponent<GateManager1>();
     struct Case {
         const char* tag;
@@ -226,7 +227,7 @@ TEST_F(GateTest, TheSplitGateRemovesFastBulletsOnceTwoTriplePickUpsAreTaken) {
         Enter(*splitObject, *b);
         Frames(1);
         EXPECT_EQ(!b, c.removed);
-        if (b) engine.Destroy(b.Get());
+        if (b) engine.world().Destroy(b.Get());
     }
 }
 
@@ -268,14 +269,14 @@ TEST(GateOnShippedBullets, EachFactorMakesThatManyBulletsOfOne) {
         gate->x4 = c.x4;
         gate->x3 = c.x3;
         gate->x2 = c.x2;
-        gc::GameObject* tmpl = engine.LoadTemplate(c.tmpl);
+        gc::GameObject* tmpl = engine.world().LoadTemplate(c.tmpl);
         ASSERT_NE(tmpl, nullptr);
-        gc::GameObject* b = engine.Clone(*tmpl, {0, 0, 0});
+        gc::GameObject* b = engine.world().Clone(*tmpl, {0, 0, 0});
         ASSERT_EQ(bullets(*b), 1);
         engine.DeliverTriggerEntry(*gateObject, *b->GetComponent<gc::Collider>());
         for (int i = 0; i < kFramesToGroup; ++i) engine.Frame(kFrame);
         EXPECT_EQ(bullets(*b), c.bullets);
-        engine.Destroy(b);
+        engine.world().Destroy(b);
         engine.Frame(kFrame);
     }
     runtime.Stop();

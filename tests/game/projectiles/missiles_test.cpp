@@ -35,13 +35,13 @@ protected:
         pm = testing::IdleVehicle(engine);
         pm->isStart = true;
 
-        missileTemplate = engine.CreateTemplate("Missile");
+        missileTemplate = engine.world().CreateTemplate("Missile");
         missileTemplate->SetTag("missile");
         missileTemplate->AddComponent<gc::RigidBody>()->useGravity = false;
         missileTemplate->AddComponent<gc::BoxCollider>();
     }
     Missiles* Launcher(int count, gc::Vec3 at = {1, -4, 0}) {
-        launcherObject = engine.CreateObject("Launcher");
+        launcherObject = engine.world().CreateObject("Launcher");
         launcherObject->transform().SetPosition(at);
         auto* m = launcherObject->AddComponent<Missiles>();
         m->missileTemplate = missileTemplate;
@@ -58,7 +58,7 @@ protected:
     // The missiles that are out, in creation order.
     std::vector<gc::GameObject*> InFlight() {
         std::vector<gc::GameObject*> out;
-        for (gc::GameObject* o : engine.FindWithTag("missile")) out.push_back(o);
+        for (gc::GameObject* o : engine.world().FindWithTag("missile")) out.push_back(o);
         return out;
     }
 
@@ -118,7 +118,7 @@ TEST_F(MissilesTest, NothingIsLaunchedWithoutAPoolOrARunningLevel) {
         Frames(5 * kFramesPerAttempt);
         EXPECT_TRUE(InFlight().empty());
         EXPECT_EQ(m->missilesQueue.size(), static_cast<size_t>(c.count));
-        engine.Destroy(launcherObject);
+        engine.world().Destroy(launcherObject);
         Frames(1);
     }
 }
@@ -151,7 +151,7 @@ TEST_F(MissilesTest, OnlyItsOwnMissilesInFlightAreTakenBack) {
     ASSERT_EQ(InFlight().size(), 1u);
     gc::GameObject* ours = InFlight()[0];
 
-    gc::GameObject* stranger = engine.Clone(*missileTemplate, gc::Vec3{});
+    gc::GameObject* stranger = engine.world().Clone(*missileTemplate, gc::Vec3{});
     Enter(*stranger);
     EXPECT_TRUE(stranger->activeSelf()) << "another launcher's missile stays with its own pool";
     EXPECT_TRUE(m->missilesQueue.empty());
@@ -164,7 +164,7 @@ TEST_F(MissilesTest, OnlyItsOwnMissilesInFlightAreTakenBack) {
 TEST_F(MissilesTest, AnIdleMissileDestroyedElsewhereIsSkipped) {
     Missiles* m = Launcher(2);
     engine.Frame(kFrame);
-    engine.Destroy(m->missilesQueue.front().Get());
+    engine.world().Destroy(m->missilesQueue.front().Get());
     Frames(kFramesPerAttempt * 3);
     EXPECT_EQ(InFlight().size(), 1u);
     EXPECT_TRUE(m->missilesQueue.empty());
@@ -172,11 +172,11 @@ TEST_F(MissilesTest, AnIdleMissileDestroyedElsewhereIsSkipped) {
 
 TEST(PerAmmoTest, HoldsItsParametersAndIgnoresPixels) {
     gc::Engine engine;
-    gc::GameObject* holder = engine.CreateObject("Ammo");
+    gc::GameObject* holder = engine.world().CreateObject("Ammo");
     auto* ammo = holder->AddComponent<PerAmmo>();
     EXPECT_EQ(PerAmmo::instance.Get(), ammo);
 
-    gc::GameObject* pixel = engine.CreateObject("Cell");
+    gc::GameObject* pixel = engine.world().CreateObject("Cell");
     pixel->SetTag("pixel");
     auto* cell = pixel->AddComponent<gc::BoxCollider>();
     engine.Frame(kFrame);
@@ -204,9 +204,9 @@ TEST(MissileTemplates, TheLauncherTakesItsMissilesBackAtTheFarEnd) {
     PlayerManager* pm = testing::IdleVehicle(engine);
     pm->isStart = true;
 
-    gc::GameObject* tmpl = engine.LoadTemplate("MissileLauncher");
+    gc::GameObject* tmpl = engine.world().LoadTemplate("MissileLauncher");
     ASSERT_NE(tmpl, nullptr);
-    Missiles* m = engine.Clone(*tmpl, gc::Vec3{0, -6, 0})->GetComponent<Missiles>();
+    Missiles* m = engine.world().Clone(*tmpl, gc::Vec3{0, -6, 0})->GetComponent<Missiles>();
     ASSERT_NE(m, nullptr);
 
     int returned = 0;
@@ -215,10 +215,10 @@ TEST(MissileTemplates, TheLauncherTakesItsMissilesBackAtTheFarEnd) {
         engine.Frame(kFrame);
         if (m->missilesQueue.size() > idle) ++returned;
         idle = m->missilesQueue.size();
-        for (gc::GameObject* o : engine.FindWithTag("missile")) EXPECT_LT(o->transform().position().y, 17.5f);
+        for (gc::GameObject* o : engine.world().FindWithTag("missile")) EXPECT_LT(o->transform().position().y, 17.5f);
     }
     EXPECT_GT(returned, 3) << "every missile made at least one round trip";
-    EXPECT_EQ(m->missilesQueue.size() + engine.FindWithTag("missile").size(), 3u);
+    EXPECT_EQ(m->missilesQueue.size() + engine.world().FindWithTag("missile").size(), 3u);
     runtime.Stop();
 }
 

@@ -23,27 +23,27 @@ class OutlineTest : public BulletTest {
 protected:
     gc::TweenSystem tweens{engine};
     gc::GameObject* boss = nullptr;
-    gc::GameObject* spark = engine.CreateTemplate("Spark");
+    gc::GameObject* spark = engine.world().CreateTemplate("Spark");
     Meteor* meteor = nullptr;
     gc::Collider* outline = nullptr;
 
     OutlineTest() {
         pm->SetEnabled(false);  // the test sets the boss lists itself
         PlayerManager::instance = pm;
-        boss = engine.CreateObject("Boss");
+        boss = engine.world().CreateObject("Boss");
         boss->SetTag("Boss");
         pm->Boss = {boss};
         Pixels(5);
         pm->randomPumpkin = 2;
 
-        gc::GameObject* rock = engine.CreateObject("Meteor", &boss->transform());
+        gc::GameObject* rock = engine.world().CreateObject("Meteor", &boss->transform());
         meteor = rock->AddComponent<Meteor>();
         meteor->SetEnabled(false);  // no body here: only its settings are read
         meteor->hit = spark;
         meteor->ilk = kIlk;
         meteor->son = kSon;
 
-        gc::GameObject* edge = engine.CreateObject("Edge");  // outside the boss: it outlives it here
+        gc::GameObject* edge = engine.world().CreateObject("Edge");  // outside the boss: it outlives it here
         edge->SetTag("OutLine");
         edge->transform().SetPosition({1.5f, 9.5f, 0});
         outline = edge->AddComponent<gc::BoxCollider>();
@@ -53,7 +53,7 @@ protected:
     void Pixels(int n) {
         pm->pixelSize.clear();
         for (int k = 0; k < n; ++k)
-            pm->pixelSize.emplace_back(engine.CreateObject("pixel" + std::to_string(k), &boss->transform()));
+            pm->pixelSize.emplace_back(engine.world().CreateObject("pixel" + std::to_string(k), &boss->transform()));
     }
     int PixelsLeft() const {
         int n = 0;
@@ -62,7 +62,7 @@ protected:
     }
     int Sparks() {
         int n = 0;
-        for (gc::GameObject* o : engine.Roots()) n += !o->isDestroyed() && o->name() == "Spark(Clone)";
+        for (gc::GameObject* o : engine.world().Roots()) n += !o->isDestroyed() && o->name() == "Spark(Clone)";
         return n;
     }
     BulletController* Shot() {
@@ -109,7 +109,7 @@ TEST_F(OutlineTest, AHitKnocksOffTheChosenCubeSparksAtTheOutlineAndPulsesTheBoss
         EXPECT_FALSE(chosen);
         EXPECT_EQ(PixelsLeft(), size - 1) << "one cube per entry";
         ASSERT_EQ(Sparks(), 1);
-        for (gc::GameObject* o : engine.Roots())
+        for (gc::GameObject* o : engine.world().Roots())
             if (o->name() == "Spark(Clone)") {
                 EXPECT_EQ(o->transform().position(), (gc::Vec3{1.5f, 9.5f, 0}));
                 EXPECT_EQ(o->transform().rotation(), gc::Quat::Identity());
@@ -144,7 +144,7 @@ TEST_F(OutlineTest, AnInactiveBossStillSparksAndPulsesButLosesNoCube) {
 }
 
 TEST_F(OutlineTest, ACubeAlreadyGoneIsSkippedQuietly) {
-    engine.Destroy(pm->pixelSize[2].Get());
+    engine.world().Destroy(pm->pixelSize[2].Get());
     Frames(1);
     Strike(*Shot());
     Frames(10);
@@ -187,12 +187,12 @@ TEST_P(OutlineEarlyEnd, NoSparkNoPulseAndTheBulletStillEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineEarlyEnd,
     ::testing::Values(EarlyEnd{"EmptyBossList", [](OutlineEarlyEnd& t) { t.pm->Boss.clear(); }, 5},
-                      EarlyEnd{"BossDestroyed", [](OutlineEarlyEnd& t) { t.engine.Destroy(t.boss); }, 0},
+                      EarlyEnd{"BossDestroyed", [](OutlineEarlyEnd& t) { t.engine.world().Destroy(t.boss); }, 0},
                       EarlyEnd{"NoCubeAtTheIndex", [](OutlineEarlyEnd& t) { t.pm->randomPumpkin = 5; }, 5},
                       EarlyEnd{"NegativeIndex", [](OutlineEarlyEnd& t) { t.pm->randomPumpkin = -1; }, 5},
                       EarlyEnd{"MeteorNeverSet", [](OutlineEarlyEnd&) { Meteor::instance = nullptr; }, 4},
                       EarlyEnd{"MeteorDestroyed",
-                               [](OutlineEarlyEnd& t) { t.engine.Destroy(t.meteor->gameObject()); }, 4}),
+                               [](OutlineEarlyEnd& t) { t.engine.world().Destroy(t.meteor->gameObject()); }, 4}),
     [](const ::testing::TestParamInfo<EarlyEnd>& i) { return std::string(i.param.what); });
 
 // The five boss templates as the game loads and places them: bullets fired straight up at
@@ -208,35 +208,35 @@ protected:
         std::string err;
         EXPECT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
         engine.time().timeScale = 1.2f;
-        pm = engine.CreateObject("Vehicle")->AddComponent<PlayerManager>();
+        pm = engine.world().CreateObject("Vehicle")->AddComponent<PlayerManager>();
         pm->SetEnabled(false);
         PlayerManager::instance = pm;
     }
     int Count(const std::string& name) {
         int n = 0;
-        for (gc::GameObject* o : engine.Roots()) n += !o->isDestroyed() && o->name() == name;
+        for (gc::GameObject* o : engine.world().Roots()) n += !o->isDestroyed() && o->name() == name;
         return n;
     }
     void DestroyAll(const std::string& name) {
-        for (gc::GameObject* o : engine.Roots())
-            if (o->name() == name) engine.Destroy(o);
+        for (gc::GameObject* o : engine.world().Roots())
+            if (o->name() == name) engine.world().Destroy(o);
     }
 };
 
 TEST_F(BossOutlines, ABulletFromBelowKnocksOffOneCubeAndOneBesideNone) {
-    gc::GameObject* shotTemplate = engine.LoadTemplate("Bullet");
+    gc::GameObject* shotTemplate = engine.world().LoadTemplate("Bullet");
     ASSERT_NE(shotTemplate, nullptr);
     for (const char* name : {"BossGhost", "BossSkull", "BossCrab", "BossRobot", "BossDragon"}) {
         SCOPED_TRACE(name);
-        gc::GameObject* tmpl = engine.LoadTemplate(name);
+        gc::GameObject* tmpl = engine.world().LoadTemplate(name);
         ASSERT_NE(tmpl, nullptr);
         // Where and how the spawner places a boss.
-        gc::GameObject* boss = engine.Clone(*tmpl, {-2.5f, 13, 0}, gc::Quat::Euler(90, 180, 0));
+        gc::GameObject* boss = engine.world().Clone(*tmpl, {-2.5f, 13, 0}, gc::Quat::Euler(90, 180, 0));
         pm->Boss = {boss};
         ASSERT_NE(Meteor::instance.Get(), nullptr);
         engine.Frame(kFrame);
         float left = 1e9f, right = -1e9f, half = 0;
-        for (gc::GameObject* p : engine.FindWithTag(tag::kPixel)) {
+        for (gc::GameObject* p : engine.world().FindWithTag(tag::kPixel)) {
             left = std::min(left, p->transform().position().x);
             right = std::max(right, p->transform().position().x);
             half = p->transform().lossyScale().x / 2;
@@ -247,23 +247,23 @@ TEST_F(BossOutlines, ABulletFromBelowKnocksOffOneCubeAndOneBesideNone) {
             const bool isBeside = x < left - half - 0.2f || x > right + half + 0.2f;
             if (!isUnder && !isBeside) continue;
             SCOPED_TRACE(x);
-            const int before = static_cast<int>(engine.FindWithTag(tag::kPixel).size());
+            const int before = static_cast<int>(engine.world().FindWithTag(tag::kPixel).size());
             const std::string spark = std::string(name) + "Hit(Clone)";
             DestroyAll(spark);  // the last bullet's
             engine.Frame(kFrame);
-            auto* shot = engine.Clone(*shotTemplate, {x, 3, 0})->GetComponent<BulletController>();
+            auto* shot = engine.world().Clone(*shotTemplate, {x, 3, 0})->GetComponent<BulletController>();
             shot->Fire({0, 1, 0});
             gc::Ref<gc::GameObject> flying = shot->gameObject();
             for (int k = 0; k < 60 && flying && flying->transform().position().y < 21; ++k) {
                 // As the vehicle does every frame on a boss level.
-                const auto& pixels = engine.FindWithTag(tag::kPixel);
+                const auto& pixels = engine.world().FindWithTag(tag::kPixel);
                 pm->pixelSize.assign(pixels.begin(), pixels.end());
                 pm->randomPumpkin = 0;
                 engine.Frame(kFrame);
             }
-            if (flying) engine.Destroy(flying.Get());
+            if (flying) engine.world().Destroy(flying.Get());
             engine.Frame(kFrame);
-            const int lost = before - static_cast<int>(engine.FindWithTag(tag::kPixel).size());
+            const int lost = before - static_cast<int>(engine.world().FindWithTag(tag::kPixel).size());
             const int sparks = Count(spark);
             if (isUnder) {
                 ++under;
@@ -281,7 +281,7 @@ TEST_F(BossOutlines, ABulletFromBelowKnocksOffOneCubeAndOneBesideNone) {
         EXPECT_GT(under, 40);
         EXPECT_GT(beside, 10);
         EXPECT_LE(twice * 20, under) << "a graze of two strips is the exception";
-        engine.Destroy(boss);
+        engine.world().Destroy(boss);
         engine.Frame(kFrame);
     }
 }

@@ -23,7 +23,7 @@ protected:
         auto* trigger = bulletTemplate->AddComponent<gc::SphereCollider>();
         trigger->isTrigger = true;
         trigger->radius = 0.1f;
-        gate = engine.CreateObject("Gate");
+        gate = engine.world().CreateObject("Gate");
         gate->SetTag("Gate");
         gate->transform().SetPosition({0, 3, 0});
         auto* box = gate->AddComponent<gc::BoxCollider>();
@@ -51,7 +51,7 @@ TEST_F(SplitTest, TagsAndPickUpCountsDecideWhetherAnEntrySplits) {
     for (Case c : {Case{"Gate", 0, false}, Case{"Gate", 1, false}, Case{"Gate", 2, true}, Case{"Gate", 3, true},
                    Case{"OutLine", 2, false}, Case{"wall", 2, false}, Case{"Untagged", 2, false}}) {
         pm->multi = c.multi;
-        gc::GameObject* other = engine.CreateObject("other");
+        gc::GameObject* other = engine.world().CreateObject("other");
         other->SetTag(c.tag);
         auto* col = other->AddComponent<gc::BoxCollider>();
         col->isTrigger = true;
@@ -86,7 +86,7 @@ TEST_F(SplitTest, PiecesLeaveAtTheBulletsSpeedDriftingTwoUnitsASecondSideways) {
     EXPECT_NEAR(b->transform()->position().x, 0, 1e-6f);
 
     // A piece that has ended is skipped; the other is still driven.
-    engine.Destroy(a1.Get());
+    engine.world().Destroy(a1.Get());
     Frames(2);
     EXPECT_EQ(a2->GetComponent<gc::RigidBody>()->velocity(), (gc::Vec3{-2, kBulletSpeed, 0}));
 }

@@ -239,7 +239,8 @@ TEST_F(TemplateContract, EveryShippedTemplateResourceAndSceneGivesItsScriptsWhat
     for (const char* kind : {"templates", "resources"}) {
         for (const fs::path& f : Files(assets / kind)) {
             const std::string name = f.stem().string();
-            GameObject* root = std::string(kind) == "templates" ? engine.LoadTemplate(name) : engine.LoadResource(name);
+            gc::ObjectWorld& world = engine.world();
+            GameObject* root = std::string(kind) == "templates" ? world.LoadTemplate(name) : world.LoadResource(name);
             ASSERT_NE(root, nullptr) << f;
             bullets += root->GetComponent<BulletController>() ? 1 : 0;
             contracts.Tree(*root, std::string(kind) + "/" + f.filename().string());
@@ -248,12 +249,12 @@ TEST_F(TemplateContract, EveryShippedTemplateResourceAndSceneGivesItsScriptsWhat
     EXPECT_EQ(bullets, 2);
     for (std::string_view r : {resource::kExplosion, resource::kHit1, resource::kCons, resource::kDie, resource::kExp,
                                resource::kConsss})
-        EXPECT_NE(engine.LoadResource(r), nullptr) << r;
+        EXPECT_NE(engine.world().LoadResource(r), nullptr) << r;
     for (const fs::path& f : Files(assets / "scenes")) {
         if (f.filename() == "build.json") continue;
         std::string err;
-        ASSERT_TRUE(engine.LoadSceneFileNow(f.string(), &err)) << f << ": " << err;
-        for (GameObject* root : engine.Roots()) contracts.Tree(*root, "scenes/" + f.filename().string());
+        ASSERT_TRUE(engine.scenes().LoadFileNow(f.string(), &err)) << f << ": " << err;
+        for (GameObject* root : engine.world().Roots()) contracts.Tree(*root, "scenes/" + f.filename().string());
     }
     EXPECT_GT(contracts.checked, 100);
     EXPECT_EQ(contracts.broken, std::vector<std::string>{});

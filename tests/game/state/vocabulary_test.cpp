@@ -18,8 +18,8 @@ TEST(Vocabulary, PixelObjectClonesCarryTheComparedNames) {
     for (Case c : {Case{"DordeBolunen", clone::kDordeBolunen},
                    Case{"Ik\xEF\xBF\xBDyeBolunen", clone::kIkiyeBolunen},
                    Case{"Bolunemeyen", clone::kBolunemeyen}}) {
-        gc::GameObject* t = engine.CreateTemplate(c.templateName);
-        gc::GameObject* o = engine.Clone(*t, {0, 0, 0});
+        gc::GameObject* t = engine.world().CreateTemplate(c.templateName);
+        gc::GameObject* o = engine.world().Clone(*t, {0, 0, 0});
         EXPECT_EQ(o->name(), c.cloneName) << c.templateName;
     }
 }

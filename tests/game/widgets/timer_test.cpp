@@ -42,10 +42,10 @@ protected:
     }
 
     Timer* Make(const std::string& name) {
-        gc::GameObject* o = engine.CreateObject(name);
+        gc::GameObject* o = engine.world().CreateObject(name);
         auto* t = o->AddComponent<Timer>();
-        t->uiText = engine.CreateObject("Text", &o->transform())->AddComponent<gc::UiText>();
-        t->uiFillImage = engine.CreateObject("Fill", &o->transform())->AddComponent<gc::UiImage>();
+        t->uiText = engine.world().CreateObject("Text", &o->transform())->AddComponent<gc::UiText>();
+        t->uiFillImage = engine.world().CreateObject("Fill", &o->transform())->AddComponent<gc::UiImage>();
         t->uiFillImage->fillMethod = gc::FillMethod::Horizontal;
         t->ResetTimer();
         return t;
@@ -233,7 +233,7 @@ TEST_F(TimerTest, ADestroyedTimerStopsCounting) {
     int changes = 0, ends = 0;
     timer->SetDuration(5).OnChange([&](int) { ++changes; }).OnEnd([&] { ++ends; }).Begin();
     RunUntil(1.5);
-    engine.Destroy(timer->gameObject());
+    engine.world().Destroy(timer->gameObject());
     for (int i = 0; i < 300; ++i) engine.Frame(kFrame);  // the displays went with it
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(ends, 0);
@@ -264,7 +264,7 @@ void ExpectDemoEnds(const std::vector<std::pair<std::string, double>>& seen) {
 }
 
 TEST_F(TimerTest, TheDemoRunsFourTimersAndLogsEachEnd) {
-    auto* demo = engine.CreateObject("Demo")->AddComponent<Demo>();
+    auto* demo = engine.world().CreateObject("Demo")->AddComponent<Demo>();
     demo->timer1 = timer;
     demo->timer2 = Make("Timer2");
     demo->timer3 = Make("Timer3");
@@ -277,10 +277,10 @@ TEST(TimerSandbox, TheSandboxSceneShowsTheDemoCountingDown) {
     gc::AppRuntime runtime{engine};
     std::string err;
     ASSERT_TRUE(runtime.Start(gc::RuntimeConfig{}, &err)) << err;
-    ASSERT_TRUE(engine.LoadSceneFileNow(std::string(GATECRASH_ASSET_DIR) + "/scenes/widgets-sandbox.json", &err))
+    ASSERT_TRUE(engine.scenes().LoadFileNow(std::string(GATECRASH_ASSET_DIR) + "/scenes/widgets-sandbox.json", &err))
         << err;
     engine.time().timeScale = 1.2f;
-    gc::GameObject* demoObject = engine.FindObject("Demo");
+    gc::GameObject* demoObject = engine.world().FindObject("Demo");
     ASSERT_NE(demoObject, nullptr);
     Demo* demo = demoObject->GetComponent<Demo>();
     ASSERT_NE(demo, nullptr);

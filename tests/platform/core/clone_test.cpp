@@ -29,10 +29,10 @@ public:
 
 TEST(Clone, CopiesListedFieldsAndRepointsReferencesIntoTheClone) {
     Engine engine;
-    GameObject* world = engine.CreateObject("World");
-    GameObject* t = engine.CreateTemplate("Bullet");
+    GameObject* world = engine.world().CreateObject("World");
+    GameObject* t = engine.world().CreateTemplate("Bullet");
     // Build the template's tree through the engine so it stays a template.
-    GameObject* tChild = engine.CreateTemplate("Child");
+    GameObject* tChild = engine.world().CreateTemplate("Child");
     tChild->transform().SetParent(&t->transform(), false);
     auto* l = t->AddComponent<Linker>();
     auto* lc = tChild->AddComponent<Linker>();
@@ -44,7 +44,7 @@ TEST(Clone, CopiesListedFieldsAndRepointsReferencesIntoTheClone) {
     l->notListed = 99;
     EXPECT_EQ(l->created, 0);  // templates never run
 
-    GameObject* c = engine.Clone(*t, Vec3{1, 2, 3}, Quat::Euler(0, 0, 90));
+    GameObject* c = engine.world().Clone(*t, Vec3{1, 2, 3}, Quat::Euler(0, 0, 90));
     EXPECT_EQ(c->name(), "Bullet(Clone)");
     ASSERT_EQ(c->transform().childCount(), 1);
     GameObject* cChild = c->transform().GetChild(0)->gameObject();
@@ -63,39 +63,39 @@ TEST(Clone, CopiesListedFieldsAndRepointsReferencesIntoTheClone) {
 
 TEST(Tags, FindReturnsActiveTaggedObjectsInCreationOrder) {
     Engine engine;
-    GameObject* a = engine.CreateObject("a");
-    GameObject* b = engine.CreateObject("b");
-    GameObject* c = engine.CreateObject("c");
+    GameObject* a = engine.world().CreateObject("a");
+    GameObject* b = engine.world().CreateObject("b");
+    GameObject* c = engine.world().CreateObject("c");
     c->SetTag("Cube");
     a->SetTag("Cube");
     b->SetTag("Ik\xEF\xBF\xBDye");
-    EXPECT_EQ(engine.FindWithTag("Cube"), (std::vector<GameObject*>{a, c}));
-    EXPECT_EQ(engine.FindWithTag("Ik\xEF\xBF\xBDye"), (std::vector<GameObject*>{b}));
+    EXPECT_EQ(engine.world().FindWithTag("Cube"), (std::vector<GameObject*>{a, c}));
+    EXPECT_EQ(engine.world().FindWithTag("Ik\xEF\xBF\xBDye"), (std::vector<GameObject*>{b}));
     a->SetActive(false);
-    EXPECT_EQ(engine.FindWithTag("Cube"), (std::vector<GameObject*>{c}));
-    engine.Destroy(c);
+    EXPECT_EQ(engine.world().FindWithTag("Cube"), (std::vector<GameObject*>{c}));
+    engine.world().Destroy(c);
     engine.Frame(1.0f / 60);
-    EXPECT_TRUE(engine.FindWithTag("Cube").empty());
-    EXPECT_TRUE(engine.FindWithTag("cube").empty());
+    EXPECT_TRUE(engine.world().FindWithTag("Cube").empty());
+    EXPECT_TRUE(engine.world().FindWithTag("cube").empty());
 }
 
 // Objects made and destroyed for as long as a session runs, under tags nobody searches (the
 // untagged default among them): each tag's list stays bounded by what is alive.
 TEST(Tags, ListsOfTagsNobodySearchesStayBounded) {
     Engine engine;
-    GameObject* keep = engine.CreateObject("keep");
+    GameObject* keep = engine.world().CreateObject("keep");
     keep->SetTag("Bullet");
     for (int frame = 0; frame < 2000; ++frame) {
         for (int i = 0; i < 5; ++i) {
-            GameObject* o = engine.CreateObject("shot");
+            GameObject* o = engine.world().CreateObject("shot");
             if (i % 2) o->SetTag("Bullet");
-            engine.Destroy(o);
+            engine.world().Destroy(o);
         }
         engine.Frame(1.0f / 60);
     }
-    EXPECT_LE(engine.TagHandleCount("Bullet"), 40u);
-    EXPECT_LE(engine.TagHandleCount("Untagged") + engine.TagHandleCount(""), 40u);
-    EXPECT_EQ(engine.FindWithTag("Bullet"), (std::vector<GameObject*>{keep}));
+    EXPECT_LE(engine.world().TagHandleCount("Bullet"), 40u);
+    EXPECT_LE(engine.world().TagHandleCount("Untagged") + engine.world().TagHandleCount(""), 40u);
+    EXPECT_EQ(engine.world().FindWithTag("Bullet"), (std::vector<GameObject*>{keep}));
 }
 
 // A resource or template file that does not load is read and reported once, however often the
@@ -108,12 +108,12 @@ TEST(Resources, ABrokenFileIsReadAndReportedOnce) {
         *err = std::string(name) + ": malformed JSON";
         return nullptr;
     };
-    engine.SetTemplateLoader(broken, broken);
+    engine.world().SetTemplateLoader(broken, broken);
     Log::Clear();
     Log::SetEcho(false);
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(engine.LoadResource("Coin"), nullptr);
-        EXPECT_EQ(engine.LoadTemplate("Bullet"), nullptr);
+        EXPECT_EQ(engine.world().LoadResource("Coin"), nullptr);
+        EXPECT_EQ(engine.world().LoadTemplate("Bullet"), nullptr);
     }
     Log::SetEcho(true);
     EXPECT_EQ(reads, 2);
@@ -122,21 +122,21 @@ TEST(Resources, ABrokenFileIsReadAndReportedOnce) {
 
 // Scenes built in code: each "file" name maps to a builder.
 bool BuildScene(Engine& e, const std::string& path, std::string*) {
-    GameObject* t = e.CreateTemplate(path + "-root");
-    e.InstantiateScene({t});
-    e.DestroyTemplate(t);
+    GameObject* t = e.world().CreateTemplate(path + "-root");
+    e.world().InstantiateScene({t});
+    e.world().DestroyTemplate(t);
     return true;
 }
 
 TEST(Scenes, AsyncLoadReportsProgressAndKeptObjectsSurvive) {
     Engine engine;
-    engine.SetBuild({"zero", "one"}, BuildScene);
-    ASSERT_TRUE(engine.LoadSceneNow(0));
-    GameObject* kept = engine.CreateObject("Music");
-    engine.KeepAcrossLoads(kept);
-    Ref<GameObject> old(engine.FindObject("zero-root"));
+    engine.scenes().SetBuild({"zero", "one"}, BuildScene);
+    ASSERT_TRUE(engine.scenes().LoadNow(0));
+    GameObject* kept = engine.world().CreateObject("Music");
+    engine.world().KeepAcrossLoads(kept);
+    Ref<GameObject> old(engine.world().FindObject("zero-root"));
     ASSERT_TRUE(old);
-    auto op = engine.LoadSceneAsync(1);
+    auto op = engine.scenes().LoadAsync(1);
     std::vector<float> progress;
     while (!op->isDone() && progress.size() < 20) {
         progress.push_back(op->progress());
@@ -145,11 +145,11 @@ TEST(Scenes, AsyncLoadReportsProgressAndKeptObjectsSurvive) {
     EXPECT_TRUE(op->isDone());
     EXPECT_GT(progress.size(), 2u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_EQ(engine.scenes().activeIndex(), 1);
     EXPECT_FALSE(old);
-    EXPECT_NE(engine.FindObject("one-root"), nullptr);
-    EXPECT_EQ(engine.FindObject("Music"), kept);
-    EXPECT_EQ(engine.sceneCountInBuild(), 2);
+    EXPECT_NE(engine.world().FindObject("one-root"), nullptr);
+    EXPECT_EQ(engine.world().FindObject("Music"), kept);
+    EXPECT_EQ(engine.scenes().countInBuild(), 2);
 }
 
 class Roller : public Behaviour {
@@ -158,7 +158,8 @@ public:
     float sum = 0;
     void OnFrame() override {
         sum += Random::Range(0.0f, 1.0f) + static_cast<float>(Random::Range(0, 10));
-        if (Random::Range(0, 4) == 0) Engine::Current().Clone(*Engine::Current().FindObject("R")->transform().gameObject(), Random::InsideUnitSphere());
+        ObjectWorld& world = Engine::Current().world();
+        if (Random::Range(0, 4) == 0) world.Clone(*world.FindObject("R")->transform().gameObject(), Random::InsideUnitSphere());
     }
 };
 
@@ -177,10 +178,10 @@ TEST(Random, BoundsAndSameSeedSameRun) {
     auto run = [](uint64_t seed) {
         Engine engine;
         engine.random().Seed(seed);
-        GameObject* r = engine.CreateObject("R");
+        GameObject* r = engine.world().CreateObject("R");
         auto* roller = r->AddComponent<Roller>();
         for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
-        return std::make_pair(roller->sum, engine.Roots().size());
+        return std::make_pair(roller->sum, engine.world().Roots().size());
     };
     EXPECT_EQ(run(42), run(42));
     EXPECT_NE(run(42).first, run(43).first);

@@ -22,19 +22,19 @@ public:
 
 TEST(Engines, AHandleKeptFromAnotherEngineReadsEmptyThere) {
     auto first = std::make_unique<Engine>();
-    GameObject* inFirst = first->CreateObject("First");
+    GameObject* inFirst = first->world().CreateObject("First");
     Ref<GameObject> kept = inFirst;
     Engine* seenAtTeardown = nullptr;
     inFirst->AddComponent<TeardownProbe>()->seen = &seenAtTeardown;
 
     Engine second;  // current now; its slots and generations start over
-    GameObject* inSecond = second.CreateObject("Second");
+    GameObject* inSecond = second.world().CreateObject("Second");
     Ref<GameObject> other = inSecond;
     ASSERT_EQ(inSecond->GetHandle().slot, kept.GetHandle().slot);
     ASSERT_EQ(inSecond->GetHandle().gen, kept.GetHandle().gen);
     EXPECT_EQ(kept.Get(), nullptr);
     EXPECT_EQ(other.Get(), inSecond);
-    EXPECT_EQ(second.objects().Get(kept.GetHandle()), nullptr);
+    EXPECT_EQ(second.world().objects().Get(kept.GetHandle()), nullptr);
     {
         Engine::Scope back(*first);
         EXPECT_EQ(kept.Get(), inFirst);
@@ -55,10 +55,10 @@ TEST(Engines, AHandleFromAnEngineGoneReadsEmptyInTheNext) {
     Ref<GameObject> kept;
     {
         Engine gone;
-        kept = gone.CreateObject("Old");
+        kept = gone.world().CreateObject("Old");
     }
     Engine next;
-    GameObject* fresh = next.CreateObject("New");
+    GameObject* fresh = next.world().CreateObject("New");
     ASSERT_EQ(fresh->GetHandle().slot, kept.GetHandle().slot);
     EXPECT_EQ(kept.Get(), nullptr);
     EXPECT_FALSE(kept);
@@ -73,7 +73,7 @@ public:
 
 // What one engine was given, none of which the next one sees.
 void Populate(Engine& engine, RecordingSink& sink) {
-    engine.CreateObject("Hub")->AddComponent<Hub>();
+    engine.world().CreateObject("Hub")->AddComponent<Hub>();
     StoredSettings::SetInt("levelCount", 7);
     engine.SetService<ProgressionSink>(&sink);
     Progression::Record(ProgressionStatus::Start, "Level 7");

@@ -68,7 +68,7 @@ TEST(Frame, EntryPointsAndResumptionsRunInTheFixedOrder) {
     Hooks hooks;
     engine.AddSubsystem(&hooks);
     engine.time().timeScale = 1.2f;  // 1/60 s * 1.2 = one 0.02 s fixed step per frame
-    GameObject* o = engine.CreateObject("A");
+    GameObject* o = engine.world().CreateObject("A");
     o->AddComponent<Recorder>();
     EXPECT_EQ(g_calls, std::vector<std::string>{"r.create"});
     g_calls.clear();
@@ -108,7 +108,7 @@ TEST(Sequences, WaitsInSecondsFollowScaledGameTime) {
     for (Case c : {Case{1.2f, 0.1, 5}, Case{0.5f, 0.1, 12}, Case{1.0f, 0.5, 30}}) {
         Engine engine;
         engine.time().timeScale = c.scale;
-        auto* w = engine.CreateObject("W")->AddComponent<Waiter>();
+        auto* w = engine.world().CreateObject("W")->AddComponent<Waiter>();
         w->StartSequence(w->WaitTwice(c.wait));
         int frames = 0;
         while (w->resumedAt.empty() && frames < 1000) {
@@ -123,7 +123,7 @@ TEST(Sequences, WaitsInSecondsFollowScaledGameTime) {
 TEST(Sequences, TimeScaleZeroFreezesWaitsButNotFrames) {
     Engine engine;
     engine.time().timeScale = 0;
-    auto* w = engine.CreateObject("W")->AddComponent<Waiter>();
+    auto* w = engine.world().CreateObject("W")->AddComponent<Waiter>();
     w->StartSequence(w->WaitTwice(0.01));
     for (int i = 0; i < 100; ++i) engine.Frame(1.0f / 60);
     EXPECT_TRUE(w->resumedAt.empty());
@@ -157,7 +157,7 @@ public:
 
 TEST(Sequences, StartByNameRunsSideBySideAndUnknownNamesDoNothing) {
     Engine engine;
-    auto* c = engine.CreateObject("C")->AddComponent<Counter>();
+    auto* c = engine.world().CreateObject("C")->AddComponent<Counter>();
     c->StartSequence("Tick");
     c->StartSequence("Tick");
     c->StartSequence("SetActive3");  // not defined: nothing happens, nothing is logged
@@ -167,22 +167,22 @@ TEST(Sequences, StartByNameRunsSideBySideAndUnknownNamesDoNothing) {
     for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);
     EXPECT_EQ(c->ticks, 11);
     EXPECT_EQ(c->done, 2);
-    EXPECT_EQ(engine.RunningSequenceCount(), 0u);
+    EXPECT_EQ(engine.scheduler().runningCount(), 0u);
 }
 
 TEST(Sequences, EndWhenTheirObjectIsDeactivatedOrDestroyedMidWait) {
     for (bool destroy : {false, true}) {
         Engine engine;
-        GameObject* parent = engine.CreateObject("P");
-        GameObject* child = engine.CreateObject("C", &parent->transform());
+        GameObject* parent = engine.world().CreateObject("P");
+        GameObject* child = engine.world().CreateObject("C", &parent->transform());
         auto* c = child->AddComponent<Counter>();
         c->StartSequence(c->Tick());
         engine.Frame(1.0f / 60);
         EXPECT_EQ(c->ticks, 1);
-        if (destroy) engine.Destroy(parent);
+        if (destroy) engine.world().Destroy(parent);
         else parent->SetActive(false);
         engine.Frame(1.0f / 60);
-        EXPECT_EQ(engine.RunningSequenceCount(), 0u);
+        EXPECT_EQ(engine.scheduler().runningCount(), 0u);
         if (!destroy) {
             EXPECT_EQ(c->ticks, 1);
             parent->SetActive(true);  // a new start is needed; the old one is gone
@@ -211,11 +211,11 @@ TEST(Errors, MissingReferenceIsLoggedOnceAFrameAndTheNextScriptRuns) {
     Engine engine;
     Log::SetEcho(false);
     Log::Clear();
-    GameObject* gone = engine.CreateObject("Gone");
-    GameObject* o = engine.CreateObject("Holder");
+    GameObject* gone = engine.world().CreateObject("Gone");
+    GameObject* o = engine.world().CreateObject("Holder");
     o->AddComponent<Thrower>()->target = gone;
-    auto* after = engine.CreateObject("After")->AddComponent<AfterThrower>();
-    engine.Destroy(gone);
+    auto* after = engine.world().CreateObject("After")->AddComponent<AfterThrower>();
+    engine.world().Destroy(gone);
     engine.Frame(1.0f / 60);
     engine.Frame(1.0f / 60);
     EXPECT_EQ(after->frames, 2);
@@ -228,10 +228,10 @@ TEST(Errors, MissingReferenceIsLoggedOnceAFrameAndTheNextScriptRuns) {
 TEST(Destruction, DelayedInGameTimeAndChildrenGoWithTheirParent) {
     Engine engine;
     engine.time().timeScale = 1.2f;
-    GameObject* p = engine.CreateObject("P");
-    GameObject* c = engine.CreateObject("C", &p->transform());
+    GameObject* p = engine.world().CreateObject("P");
+    GameObject* c = engine.world().CreateObject("C", &p->transform());
     Ref<GameObject> pr(p), cr(c);
-    engine.Destroy(p, 0.1f);
+    engine.world().Destroy(p, 0.1f);
     for (int i = 0; i < 4; ++i) engine.Frame(1.0f / 60);
     EXPECT_TRUE(pr);
     engine.Frame(1.0f / 60);  // 5 frames * 0.02 s = 0.1 s
@@ -241,19 +241,19 @@ TEST(Destruction, DelayedInGameTimeAndChildrenGoWithTheirParent) {
 
 TEST(Handles, GenerationWrapsPastZeroAndOldHandlesStayEmpty) {
     Engine engine;
-    engine.Destroy(engine.CreateObject("A"));
+    engine.world().Destroy(engine.world().CreateObject("A"));
     engine.Frame(1.0f / 60);
-    engine.objects().SetNextGenerationForTest(0xFFFFFFFFu);
-    GameObject* b = engine.CreateObject("B");
+    engine.world().objects().SetNextGenerationForTest(0xFFFFFFFFu);
+    GameObject* b = engine.world().CreateObject("B");
     Handle last = b->GetHandle();
     EXPECT_EQ(last.gen, 0xFFFFFFFFu);
-    engine.Destroy(b);
+    engine.world().Destroy(b);
     engine.Frame(1.0f / 60);
-    GameObject* c = engine.CreateObject("C");
+    GameObject* c = engine.world().CreateObject("C");
     EXPECT_EQ(c->GetHandle().slot, last.slot);
     EXPECT_EQ(c->GetHandle().gen, 1u);  // 0 is never a live generation
-    EXPECT_EQ(engine.objects().Get(last), nullptr);
-    EXPECT_EQ(engine.objects().Get(Handle{last.slot, 0}), nullptr);
+    EXPECT_EQ(engine.world().objects().Get(last), nullptr);
+    EXPECT_EQ(engine.world().objects().Get(Handle{last.slot, 0}), nullptr);
 }
 
 TEST(Math, EulerFollowsZThenXThenYAboutWorldAxes) {

@@ -65,15 +65,15 @@ Life CloneDestroyClone(bool pooling) {
     g_events = &run.events;
     Engine engine;
     PhysicsWorld world(engine);
-    engine.SetPoolClones(pooling);
-    GameObject* lane = engine.CreateObject("Lane");
+    engine.world().SetPoolClones(pooling);
+    GameObject* lane = engine.world().CreateObject("Lane");
     auto* gate = lane->AddComponent<BoxCollider>();
     gate->isTrigger = true;
     gate->size = {10, 1, 1};
     lane->AddComponent<Probe>();
 
-    GameObject* t = engine.CreateTemplate("Shot");
-    GameObject* tip = engine.CreateTemplate("Tip");
+    GameObject* t = engine.world().CreateTemplate("Shot");
+    GameObject* tip = engine.world().CreateTemplate("Tip");
     tip->transform().SetParent(&t->transform(), false);
     tip->transform().SetLocalPosition({0, 1, 0});
     t->SetTag("Shot");
@@ -86,8 +86,8 @@ Life CloneDestroyClone(bool pooling) {
     tp->peer = tipProbe;
     tp->speed = 3;
 
-    GameObject* a = engine.Clone(*t, {1, 5, 0});
-    GameObject* b = engine.Clone(*t, {2, 5, 0});
+    GameObject* a = engine.world().Clone(*t, {1, 5, 0});
+    GameObject* b = engine.world().Clone(*t, {2, 5, 0});
     engine.Frame(0.02f);
     // The first clone's life changes everything a script can change.
     auto* ap = a->GetComponent<Probe>();
@@ -103,12 +103,12 @@ Life CloneDestroyClone(bool pooling) {
     a->GetComponent<SphereCollider>()->radius = 2;
     Ref<GameObject> oldRef(a);
     auto oldAddress = reinterpret_cast<std::uintptr_t>(a);
-    engine.Destroy(a);
+    engine.world().Destroy(a);
     Note("destroy asked");
     engine.Frame(0.02f);
     tp->speed = 4;  // the template may change between clones
 
-    GameObject* c = engine.Clone(*t, {0, 0, 0});  // straight into the gate
+    GameObject* c = engine.world().Clone(*t, {0, 0, 0});  // straight into the gate
     run.reused = reinterpret_cast<std::uintptr_t>(c) == oldAddress;
     auto* cp = c->GetComponent<Probe>();
     GameObject* cTip = c->transform().GetChild(0)->gameObject();
@@ -128,16 +128,16 @@ Life CloneDestroyClone(bool pooling) {
     tab.emplace_back("reference out of it", std::to_string(cp->outside.Get() == lane));
     tab.emplace_back("old references", std::to_string(oldRef.Get() == nullptr) + std::to_string(static_cast<bool>(oldRef)));
     tab.emplace_back("handles", std::to_string(c->GetHandle() == oldRef.GetHandle()) +
-                                    std::to_string(engine.objects().Get(c->GetHandle()) == c));
+                                    std::to_string(engine.world().objects().Get(c->GetHandle()) == c));
     tab.emplace_back("creation order", std::to_string(c->serial() > b->serial()));
-    tab.emplace_back("tag lists", std::to_string(engine.FindWithTag("Shot") == std::vector<GameObject*>{b, c}) +
-                                      std::to_string(engine.FindWithTag("Spent").empty()));
+    tab.emplace_back("tag lists", std::to_string(engine.world().FindWithTag("Shot") == std::vector<GameObject*>{b, c}) +
+                                      std::to_string(engine.world().FindWithTag("Spent").empty()));
     tab.emplace_back("running sequences", std::to_string(cp->RunningSequenceCount()));
     for (int i = 0; i < 4; ++i) engine.Frame(0.02f);
-    engine.Destroy(c);
+    engine.world().Destroy(c);
     Note("destroy asked");
     engine.Frame(0.02f);
-    tab.emplace_back("destroyed at the end of the frame", std::to_string(engine.FindWithTag("Shot").size()));
+    tab.emplace_back("destroyed at the end of the frame", std::to_string(engine.world().FindWithTag("Shot").size()));
     g_events = nullptr;
     return run;
 }
@@ -162,27 +162,27 @@ TEST(PooledClone, StartsExactlyLikeAFreshClone) {
 
 TEST(PooledClone, AClonePartTakenAwayOrAddedIsNotPooled) {
     Engine engine;
-    GameObject* t = engine.CreateTemplate("Shot");
-    engine.CreateTemplate("Tip")->transform().SetParent(&t->transform(), false);
+    GameObject* t = engine.world().CreateTemplate("Shot");
+    engine.world().CreateTemplate("Tip")->transform().SetParent(&t->transform(), false);
     t->AddComponent<Probe>();
     std::vector<std::string> events;
     g_events = &events;
-    GameObject* plain = engine.Clone(*t, Vec3{});
-    GameObject* grown = engine.Clone(*t, Vec3{});
+    GameObject* plain = engine.world().Clone(*t, Vec3{});
+    GameObject* grown = engine.world().Clone(*t, Vec3{});
     grown->AddComponent<Probe>();
-    GameObject* cut = engine.Clone(*t, Vec3{});
+    GameObject* cut = engine.world().Clone(*t, Vec3{});
     cut->transform().GetChild(0)->SetParent(nullptr);
-    GameObject* child = engine.Clone(*t, &plain->transform());  // destroyed with a parent
+    GameObject* child = engine.world().Clone(*t, &plain->transform());  // destroyed with a parent
     (void)child;
-    for (GameObject* o : {grown, cut, plain}) engine.Destroy(o);
+    for (GameObject* o : {grown, cut, plain}) engine.world().Destroy(o);
     engine.Frame(0.02f);
-    EXPECT_EQ(engine.PooledCount(t), 0u);  // `plain` has an extra child now
-    GameObject* again = engine.Clone(*t, Vec3{});
-    engine.Destroy(again);
+    EXPECT_EQ(engine.world().PooledCount(t), 0u);  // `plain` has an extra child now
+    GameObject* again = engine.world().Clone(*t, Vec3{});
+    engine.world().Destroy(again);
     engine.Frame(0.02f);
-    EXPECT_EQ(engine.PooledCount(t), 1u);
-    engine.DestroyTemplate(t);
-    EXPECT_EQ(engine.PooledCount(t), 0u);
+    EXPECT_EQ(engine.world().PooledCount(t), 1u);
+    engine.world().DestroyTemplate(t);
+    EXPECT_EQ(engine.world().PooledCount(t), 0u);
     g_events = nullptr;
 }
 

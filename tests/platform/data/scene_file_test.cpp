@@ -43,8 +43,8 @@ constexpr const char* kEveryKind = R"({"objects": [
 TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndShowsInTheDump) {
     std::string err;
     ASSERT_TRUE(LoadSceneText(engine, kEveryKind, "every.json", &err)) << err;
-    GameObject* hub = engine.FindObject("Hub");
-    GameObject* dummy = engine.FindObject("Dummy");
+    GameObject* hub = engine.world().FindObject("Hub");
+    GameObject* dummy = engine.world().FindObject("Dummy");
     ASSERT_TRUE(hub && dummy);
     EXPECT_FALSE(hub->isTemplate());
     EXPECT_EQ(hub->tag(), "hub");
@@ -102,7 +102,7 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndShowsInTheDump) {
     Engine again;
     test::RegisterProbes();  // each engine knows the classes registered with it
     ASSERT_TRUE(LoadSceneText(again, doc.dump(), "again.json", &err)) << err;
-    auto* q = again.FindObject("Hub")->GetComponent<Probe>();
+    auto* q = again.world().FindObject("Hub")->GetComponent<Probe>();
     json reread = DumpFields(again, *q);
     reread.erase("turn");  // Euler degrees need not come back bit for bit
     json original = fields;
@@ -137,18 +137,18 @@ TEST_F(AssetDirTest, TemplatesAreReferencedPlacedAndOverridden) {
          "components": [{"type": "Probe", "count": 5}], "children": [{"name": "Extra"}]}]})");
     std::string err;
     ASSERT_TRUE(InstallAssets(engine, dir_.string(), &err)) << err;
-    ASSERT_TRUE(engine.LoadSceneNow(0, &err)) << err;
-    EXPECT_EQ(engine.activeSceneIndex(), 0);
+    ASSERT_TRUE(engine.scenes().LoadNow(0, &err)) << err;
+    EXPECT_EQ(engine.scenes().activeIndex(), 0);
 
-    GameObject* coin = engine.LoadTemplate("Coin");
+    GameObject* coin = engine.world().LoadTemplate("Coin");
     ASSERT_TRUE(coin);
     EXPECT_TRUE(coin->isTemplate());
     EXPECT_EQ(coin->GetComponent<Probe>()->spawn.Get(), coin);
 
-    GameObject* hub = engine.FindObject("Hub");
+    GameObject* hub = engine.world().FindObject("Hub");
     EXPECT_EQ(hub->GetComponent<Probe>()->spawn.Get(), coin);
 
-    GameObject* placed = engine.FindObject("Placed");
+    GameObject* placed = engine.world().FindObject("Placed");
     ASSERT_TRUE(placed);
     EXPECT_FALSE(placed->isTemplate());
     EXPECT_EQ(placed->transform().position(), (Vec3{3, 0, 0}));
@@ -177,7 +177,7 @@ TEST_F(AssetDirTest, ABrokenTemplateFileIsNamedInTheError) {
               std::string::npos) << err;
     EXPECT_FALSE(LoadSceneText(engine, R"({"objects": [{"name": "B", "prefab": "Loop"}]})", "b.json", &err));
     EXPECT_NE(err.find("contains itself"), std::string::npos) << err;
-    EXPECT_TRUE(engine.Roots().empty());
+    EXPECT_TRUE(engine.world().Roots().empty());
 }
 
 // Notes when a scene's script is created and has its first frame.
@@ -242,24 +242,24 @@ TEST_F(AssetDirTest, AnAsyncLoadBuildsAheadAndEverythingStartsAtTheSwitchAsLoade
         Engine e;
         test::RegisterProbes();
         ComponentRegistry::Register<Witness>();
-        e.SetPreparedLoads(prepared);
+        e.scenes().SetPreparedLoads(prepared);
         std::string err;
         EXPECT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;
-        EXPECT_TRUE(e.LoadSceneNow(0, &err)) << err;
+        EXPECT_TRUE(e.scenes().LoadNow(0, &err)) << err;
         g_witnessed.clear();
         e.Frame(1.0f / 60);
-        auto op = e.LoadSceneAsync(1);
+        auto op = e.scenes().LoadAsync(1);
         while (!op->isDone() && r.progress.size() < 10) {
             r.progress.push_back(op->progress());
             e.Frame(1.0f / 60);
-            r.templateRead.push_back(e.TemplateKnown("Gem"));
-            r.newSceneIn.push_back(e.FindObject("Tail") != nullptr);
+            r.templateRead.push_back(e.world().TemplateKnown("Gem"));
+            r.newSceneIn.push_back(e.world().FindObject("Tail") != nullptr);
         }
         for (int i = 0; i < 3; ++i) e.Frame(1.0f / 60);
         r.witnessed = g_witnessed;
         r.dump = DumpState(e);
         for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);  // what the load made for the switch is let go
-        r.live = e.objects().LiveCount();
+        r.live = e.world().objects().LiveCount();
         return r;
     };
     const Run staged = run(true), atOnce = run(false);
@@ -302,15 +302,15 @@ TEST_F(AssetDirTest, AnAsyncLoadOfARefusedFileSaysWhatALoadAtOnceSays) {
             Engine e;
             test::RegisterProbes();
             ComponentRegistry::Register<Witness>();
-            e.SetPreparedLoads(prepared);
+            e.scenes().SetPreparedLoads(prepared);
             std::string err;
             ASSERT_TRUE(InstallAssets(e, dir_.string(), &err)) << err;
-            ASSERT_TRUE(e.LoadSceneNow(0, &err)) << err;
+            ASSERT_TRUE(e.scenes().LoadNow(0, &err)) << err;
             Log::Clear();
-            auto op = e.LoadSceneAsync(1);
+            auto op = e.scenes().LoadAsync(1);
             for (int i = 0; i < 6 && !op->isDone(); ++i) e.Frame(1.0f / 60);
             EXPECT_TRUE(op->isDone());
-            EXPECT_EQ(e.FindObject("Old"), nullptr);
+            EXPECT_EQ(e.world().FindObject("Old"), nullptr);
             said.push_back(Log::Lines().empty() ? "" : Log::Lines().back());
         }
         EXPECT_EQ(said[0].rfind("scene load failed: new.json: ", 0), 0u) << said[0];
@@ -321,8 +321,8 @@ TEST_F(AssetDirTest, AnAsyncLoadOfARefusedFileSaysWhatALoadAtOnceSays) {
 TEST_F(SceneFileTest, ARefusedFileGivesOneErrorAndChangesNothing) {
     std::string err;
     ASSERT_TRUE(LoadSceneText(engine, R"({"objects": [{"name": "Existing"}]})", "ok.json", &err)) << err;
-    const std::vector<GameObject*> roots = engine.Roots();
-    const size_t live = engine.objects().LiveCount();
+    const std::vector<GameObject*> roots = engine.world().Roots();
+    const size_t live = engine.world().objects().LiveCount();
 
     auto probeOn = [](const std::string& fields) {
         return R"({"objects": [{"name": "Vehicle", "children": [{"name": "Cannon",
@@ -351,8 +351,8 @@ TEST_F(SceneFileTest, ARefusedFileGivesOneErrorAndChangesNothing) {
         err.clear();
         EXPECT_FALSE(LoadSceneText(engine, row.text, "bad.json", &err));
         EXPECT_NE(err.find(row.expected), std::string::npos) << err;
-        EXPECT_EQ(engine.Roots(), roots);
-        EXPECT_EQ(engine.objects().LiveCount(), live);  // the file's temporary templates are gone too
+        EXPECT_EQ(engine.world().Roots(), roots);
+        EXPECT_EQ(engine.world().objects().LiveCount(), live);  // the file's temporary templates are gone too
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(SceneFileTest, PixelArtMakesOneCubePerCellOnACentredGrid) {
         "art": ["..RR..", ".RYYR.", "RR..RR"], "palette": {"R": "#e53935", "Y": "#fdd835"},
         "cube": 0.5, "tag": "pixel", "collider": true, "position": [0, 10, 0]}]})", "boss.json", &err))
         << err;
-    GameObject* boss = engine.FindObject("Boss1");
+    GameObject* boss = engine.world().FindObject("Boss1");
     ASSERT_TRUE(boss);
     ASSERT_EQ(boss->transform().childCount(), 10);
     for (Transform* c : boss->transform().children()) {

@@ -55,10 +55,10 @@ TEST(StateDump, MatchesTheCheckedInDumpOfATinyScene) {
     std::string text = dump.dump();
     EXPECT_NE(text.find("\"speed\":0.1,"), std::string::npos) << text;
     float back = static_cast<float>(json::parse(text)["objects"][0]["components"][0]["fields"]["speed"].get<double>());
-    EXPECT_EQ(std::memcmp(&back, &engine.FindObject("Player")->GetComponent<Tracker>()->speed, sizeof back), 0);
+    EXPECT_EQ(std::memcmp(&back, &engine.world().FindObject("Player")->GetComponent<Tracker>()->speed, sizeof back), 0);
 
     // Let the scheduler drop the stopped sequence before the engine goes.
-    engine.FindObject("Player")->GetComponent<Tracker>()->StopAllSequences();
+    engine.world().FindObject("Player")->GetComponent<Tracker>()->StopAllSequences();
     engine.Frame(1.0f / 60);
 }
 
@@ -72,7 +72,7 @@ namespace {
 // every material slot, the listener's volume.
 TEST(StateDump, ShowsVelocitiesAnimatorParametersSlotColoursAndTheListenerVolume) {
     Engine engine;
-    GameObject* o = engine.CreateObject("Block");
+    GameObject* o = engine.world().CreateObject("Block");
     auto* rb = o->AddComponent<RigidBody>();
     rb->SetVelocity({1.5f, -2, 0});
     rb->SetAngularVelocity({0, 0, 3});

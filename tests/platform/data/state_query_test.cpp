@@ -27,8 +27,8 @@ TEST_F(QueryFixture, AnswersByPathAndLeavesWhatIsNotThereEmpty) {
     Button("Play", {0, 400});
     Button("Hidden", {0, 0})->gameObject()->SetActive(false);
     Button("Locked", {0, -400})->gameObject()->GetComponent<UiButton>()->interactable = false;
-    engine.CreateObject("Crate");
-    GameObject* crate = engine.CreateObject("Crate");
+    engine.world().CreateObject("Crate");
+    GameObject* crate = engine.world().CreateObject("Crate");
     crate->AddComponent<Speedo>();
     crate->transform().SetPosition({1, 2, 3});
     engine.Frame(1.0f / 60);
@@ -48,10 +48,10 @@ TEST_F(QueryFixture, AnswersByPathAndLeavesWhatIsNotThereEmpty) {
     const Vec2 play = canvas->CanvasToScreen(canvas->rect().center() + Vec2{0, 400});
     EXPECT_EQ(a["locate"], (json{{"Canvas/Play", {play.x, play.y}}, {"Crate", nullptr}, {"Nowhere", nullptr}}));
     Vec2 c;
-    EXPECT_TRUE(LocateUi(engine.Roots(), "Canvas/Play", c));
+    EXPECT_TRUE(LocateUi(engine.world().Roots(), "Canvas/Play", c));
     EXPECT_EQ(c.x, play.x);
     EXPECT_EQ(c.y, play.y);
-    EXPECT_FALSE(LocateUi(engine.Roots(), "Crate", c));
+    EXPECT_FALSE(LocateUi(engine.world().Roots(), "Crate", c));
     EXPECT_EQ(a["positions"], json::parse(R"({"Crate[1]": [1, 2, 3], "Nowhere": null})"));
     // Only a button that takes a press now: not a hidden one, not one switched off.
     ASSERT_EQ(a["buttons"].size(), 1u);

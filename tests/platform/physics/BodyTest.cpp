@@ -32,7 +32,7 @@ TEST_F(BodyTest, ForceModesOnMassTwo) {
         EXPECT_NEAR(body->velocity().x, k.afterStep, 1e-6);
         Steps(1);  // a force lasts one step only
         EXPECT_NEAR(body->velocity().x, k.afterStep, 1e-6);
-        engine.Destroy(o);
+        engine.world().Destroy(o);
         Steps(1);
     }
 }
@@ -114,12 +114,12 @@ std::vector<float> RunPile(uint64_t seed) {
     Engine engine;
     PhysicsWorld world(engine);
     RandomGenerator rng(seed);
-    GameObject* ground = engine.CreateObject("Ground");
+    GameObject* ground = engine.world().CreateObject("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     AddLive<BoxCollider>(ground)->size = {20, 1, 20};
     std::vector<GameObject*> bodies;
     for (int i = 0; i < 200; ++i) {
-        GameObject* o = engine.CreateObject("Body");
+        GameObject* o = engine.world().CreateObject("Body");
         o->transform().SetPosition({rng.Range(-4.0f, 4.0f), rng.Range(1.0f, 20.0f), rng.Range(-4.0f, 4.0f)});
         o->transform().SetEulerAngles({rng.Range(0.0f, 90.0f), rng.Range(0.0f, 90.0f), 0});
         if (i % 2) AddLive<BoxCollider>(o)->size = {0.8f, 0.8f, 0.8f};
@@ -146,7 +146,7 @@ TEST(BodyDeterminism, TwoHundredBodiesRepeatBitForBit) {
 }
 
 TEST_F(BodyTest, WheelRollsWithTheDistanceTravelled) {
-    GameObject* car = engine.CreateObject("Car");
+    GameObject* car = engine.world().CreateObject("Car");
     car->transform().SetPosition({0, 0.8f, 0});
     auto* wheel = AddLive<WheelCollider>(car);
     wheel->radius = 0.5f;

@@ -41,7 +41,7 @@ Outcome RunBlocks(bool blocksIgnoreEachOther) {
         };
     };
     auto make = [&](const char* name, const char* tag, Vec3 at) {
-        GameObject* o = engine.CreateObject(name);
+        GameObject* o = engine.world().CreateObject(name);
         o->SetTag(tag);
         o->transform().SetPosition(at);
         return o;
@@ -76,7 +76,7 @@ Outcome RunBlocks(bool blocksIgnoreEachOther) {
     blocks.push_back(b);
 
     GameObject* c = make("Lifted", "Block", {2.5f, 4, 0});
-    GameObject* part = engine.CreateObject("Part", &c->transform());  // a compound with an offset child
+    GameObject* part = engine.world().CreateObject("Part", &c->transform());  // a compound with an offset child
     part->transform().SetLocalPosition({0.4f, 0.2f, 0});
     AddLive<BoxCollider>(part)->size = {0.6f, 0.6f, 0.6f};
     AddLive<BoxCollider>(c);
@@ -105,7 +105,7 @@ Outcome RunBlocks(bool blocksIgnoreEachOther) {
                 s->isTrigger = true;
                 shot->AddComponent<Mover>()->velocity = {0, 15, 0};
                 log(shot);
-                engine.Destroy(shot, 1.2f);
+                engine.world().Destroy(shot, 1.2f);
             }
         }
         engine.Frame(0.02f);
@@ -147,7 +147,7 @@ TEST_F(FreeBodyWorldTest, ABodyJoinsBulletWhileSomethingItMeetsIsThere) {
     Steps(100);
     EXPECT_NEAR(block->transform().position().y, 0.5f, 0.05f);  // landed on it
     EXPECT_EQ(world.bulletWorld().getNumCollisionObjects(), 2);
-    engine.Destroy(floor);
+    engine.world().Destroy(floor);
     Steps(30);
     EXPECT_LT(block->transform().position().y, -1.0f);  // falls on outside Bullet
     EXPECT_EQ(world.bulletWorld().getNumCollisionObjects(), 0);

@@ -59,7 +59,7 @@ protected:
     PhysicsWorld world{engine};
 
     GameObject* Box(const char* name, Vec3 position, Vec3 size, bool trigger, Transform* parent = nullptr) {
-        GameObject* o = engine.CreateObject(name, parent);
+        GameObject* o = engine.world().CreateObject(name, parent);
         if (parent) o->transform().SetLocalPosition(position);
         else o->transform().SetPosition(position);
         auto* c = AddLive<BoxCollider>(o);
@@ -68,7 +68,7 @@ protected:
         return o;
     }
     GameObject* Sphere(const char* name, Vec3 position, float radius, bool trigger) {
-        GameObject* o = engine.CreateObject(name);
+        GameObject* o = engine.world().CreateObject(name);
         o->transform().SetPosition(position);
         auto* c = AddLive<SphereCollider>(o);
         c->radius = radius;

@@ -99,8 +99,8 @@ TEST_P(NoTunnellingTest, SixtyUnitsPerSecondThroughOneUnitBlock) {
         EXPECT_GT(shot->transform().position().z, 10) << label;
         ASSERT_EQ(log->entries.size(), 1u) << label;
         EXPECT_EQ(log->entries[0].other, "Shot") << label;
-        engine.Destroy(block);
-        engine.Destroy(shot);
+        engine.world().Destroy(block);
+        engine.world().Destroy(shot);
         Steps(1);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(TriggerTest, DestroyedMidOverlapGetsNothingAndLeavesNoPair) {
     ASSERT_EQ(gateLog->entries.size(), 1u);
     ASSERT_EQ(shotLog->entries.size(), 1u);
 
-    engine.Destroy(shot);
+    engine.world().Destroy(shot);
     Steps(3);
     EXPECT_EQ(gateLog->entries.size(), 1u);
     EXPECT_TRUE(world.touchingPairs().empty());
@@ -197,8 +197,8 @@ TEST_F(TriggerTest, ChildCollidersMoveWithTheirParentsBody) {
         // The body's object hears about its child's entries as well.
         ASSERT_EQ(cartLog->entries.size(), 1u);
         EXPECT_EQ(cartLog->entries[0].other, "Pad");
-        engine.Destroy(cart);
-        engine.Destroy(pad);
+        engine.world().Destroy(cart);
+        engine.world().Destroy(pad);
         Steps(1);
     }
 }
@@ -231,7 +231,7 @@ TEST_F(TriggerTest, SwarmShotsMeetWhatOrdinaryShotsMeet) {
         world.SetGravity({0, 0, 0});
         if (swarm) world.IgnoreTagPair("Shot", "Shot");
         auto make = [&](const char* name, Vec3 at) {
-            GameObject* o = engine.CreateObject(name);
+            GameObject* o = engine.world().CreateObject(name);
             o->transform().SetPosition(at);
             return o;
         };
@@ -302,8 +302,8 @@ TEST_F(TriggerTest, StaysFollowTheEntryWhileTouchingAndStopOnceApart) {
         }
         EXPECT_EQ(gateLog->stays.back().collider, shot->GetComponent<Collider>());
         EXPECT_EQ(shotLog->stays.back().other, "Gate");
-        engine.Destroy(gate);
-        engine.Destroy(shot);
+        engine.world().Destroy(gate);
+        engine.world().Destroy(shot);
         Steps(1);
     }
 }
@@ -319,7 +319,7 @@ TEST_F(TriggerTest, StaysEndWithAColliderSwitchedOffOrDestroyed) {
     } cases[] = {
         {"object switched off", [](Engine&, GameObject& o) { o.SetActive(false); }, false, 3},
         {"collider disabled", [](Engine&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }, false, 3},
-        {"destroyed", [](Engine& e, GameObject& o) { e.Destroy(&o); }, true, 4},
+        {"destroyed", [](Engine& e, GameObject& o) { e.world().Destroy(&o); }, true, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,8 +335,8 @@ TEST_F(TriggerTest, StaysEndWithAColliderSwitchedOffOrDestroyed) {
         EXPECT_EQ(gateLog->stays.size(), 4u);
         EXPECT_EQ(shotStays, c.shotStays);
         EXPECT_TRUE(world.touchingPairs().empty());
-        engine.Destroy(gate);
-        if (!c.destroys) engine.Destroy(shot);
+        engine.world().Destroy(gate);
+        if (!c.destroys) engine.world().Destroy(shot);
         Steps(1);
     }
 }
@@ -352,7 +352,7 @@ TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
         Steps(5);
         EXPECT_TRUE(log->entries.empty());
         EXPECT_TRUE(world.touchingPairs().empty());
-        engine.Destroy(body);
+        engine.world().Destroy(body);
         Steps(1);
     }
 }

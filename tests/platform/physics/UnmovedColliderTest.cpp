@@ -28,11 +28,11 @@ TEST(UnmovedCollider, IsSeenWhereAScriptPutsIt) {
         SCOPED_TRACE(testing::Message() << mc.what << (trigger ? ", trigger" : ", solid"));
         Engine engine;
         PhysicsWorld world(engine);
-        GameObject* holder = engine.CreateObject("Holder");
-        GameObject* gate = engine.CreateObject("Gate", &holder->transform());
+        GameObject* holder = engine.world().CreateObject("Holder");
+        GameObject* gate = engine.world().CreateObject("Gate", &holder->transform());
         gate->transform().SetLocalPosition({5, 0, 0});
         AddLive<BoxCollider>(gate)->isTrigger = trigger;
-        GameObject* ball = engine.CreateObject("Ball");
+        GameObject* ball = engine.world().CreateObject("Ball");
         ball->transform().SetPosition(mc.target);
         auto* s = AddLive<SphereCollider>(ball);
         s->radius = 0.2f;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(HighContrast, WorldLabelsGetAnOpaqueOutline) {
     Engine engine;
-    auto* label = engine.CreateObject("PopUp")->AddComponent<TextLabel3D>();
+    auto* label = engine.world().CreateObject("PopUp")->AddComponent<TextLabel3D>();
     label->text = "+2";
     label->color = {1, 0.8f, 0, 0.5f};
     label->shadow = {0, 0, 0, 0.4f};

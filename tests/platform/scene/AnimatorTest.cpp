@@ -20,8 +20,8 @@ TEST(Animator, BoolParametersDefaultToFalse) {
 
 TEST(Animator, EasesTheTargetTowardsThePoseOfTheParameter) {
     Engine engine;
-    GameObject* vehicle = engine.CreateObject("Vehicle");
-    GameObject* model = engine.CreateObject("Model", &vehicle->transform());
+    GameObject* vehicle = engine.world().CreateObject("Vehicle");
+    GameObject* model = engine.world().CreateObject("Model", &vehicle->transform());
     model->transform().SetLocalPosition({0, 1, 0});  // the rest pose
     auto* anim = vehicle->AddComponent<Animator>();
     anim->target = model;

@@ -17,7 +17,7 @@ void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-3f) {
 
 struct CameraFixture : ::testing::Test {
     Engine engine;
-    GameObject* object = engine.CreateObject("Main Camera");
+    GameObject* object = engine.world().CreateObject("Main Camera");
     Camera* camera = object->AddComponent<Camera>();
     CameraFixture() {
         object->SetTag("MainCamera");
@@ -59,7 +59,7 @@ TEST_F(CameraFixture, WorldToScreenIsTheInverseAndAgreesWithTheMatrices) {
 }
 
 TEST_F(CameraFixture, MainPrefersTheTaggedActiveCamera) {
-    GameObject* other = engine.CreateObject("Other");
+    GameObject* other = engine.world().CreateObject("Other");
     Camera* second = other->AddComponent<Camera>();
     EXPECT_EQ(Camera::main(), camera);
     object->SetActive(false);

@@ -25,7 +25,7 @@ TEST(Lifetime, EndsAtItsTimeCountedFromActivationOrOnLeavingItsArea) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        GameObject* piece = engine.CreateObject("Piece");
+        GameObject* piece = engine.world().CreateObject("Piece");
         piece->SetActive(false);
         auto* life = piece->AddComponent<Lifetime>();
         life->seconds = c.seconds;

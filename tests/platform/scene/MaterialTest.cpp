@@ -49,8 +49,8 @@ TEST_F(MaterialFixture, TheProjectMaterialFileLoads) {
 TEST_F(MaterialFixture, OwnCopiesNeverChangeTheSharedAsset) {
     library.Add("Body", Color::Hex(0x2196f3));
     library.Add("Trim", Color::Black());
-    GameObject* a = engine.CreateObject("A");
-    GameObject* b = engine.CreateObject("B");
+    GameObject* a = engine.world().CreateObject("A");
+    GameObject* b = engine.world().CreateObject("B");
     auto* ra = a->AddComponent<MeshRenderer>();
     auto* rb = b->AddComponent<MeshRenderer>();
     ra->materials = rb->materials = {"Trim", "Trim", "Trim", "Body"};
@@ -83,7 +83,7 @@ TEST_F(MaterialFixture, OwnCopiesNeverChangeTheSharedAsset) {
 }
 
 TEST_F(MaterialFixture, RendererWithoutNamedMaterialsHasOneWhiteSlot) {
-    auto* r = engine.CreateObject("Plain")->AddComponent<MeshRenderer>();
+    auto* r = engine.world().CreateObject("Plain")->AddComponent<MeshRenderer>();
     r->materials = {};
     EXPECT_EQ(r->slotCount(), 1);
     EXPECT_EQ(r->GetColor(0), Color::White());

@@ -15,7 +15,7 @@ struct ParticleFixture : ::testing::Test {
     ParticleBurstSystem system{engine};
 
     ParticleBurst* Burst(bool play = true) {
-        GameObject* tmpl = engine.CreateTemplate("Sparks");
+        GameObject* tmpl = engine.world().CreateTemplate("Sparks");
         auto* b = tmpl->AddComponent<ParticleBurst>();
         b->count = 12;
         b->lifetime = 0.5f;
@@ -24,7 +24,7 @@ struct ParticleFixture : ::testing::Test {
         b->colorA = Color::Red();
         b->colorB = Color(1, 1, 0, 1);
         b->playOnCreate = play;
-        return engine.Clone(*tmpl, Vec3{1, 2, 3})->GetComponent<ParticleBurst>();
+        return engine.world().Clone(*tmpl, Vec3{1, 2, 3})->GetComponent<ParticleBurst>();
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F(ParticleFixture, LoopingReemitsAndDeactivationClears) {
     EXPECT_TRUE(system.active().empty());
     b->gameObject()->SetActive(true);  // activation emits again
     EXPECT_EQ(b->particles().size(), 12u);
-    engine.Destroy(b->gameObject());
+    engine.world().Destroy(b->gameObject());
     engine.Frame(kFrame);
     engine.Frame(kFrame);
     EXPECT_TRUE(system.active().empty());
@@ -87,11 +87,11 @@ TEST_F(ParticleFixture, SameRunSameBurst) {
     Engine other;
     ParticleBurstSystem otherSystem{other};
     // Same object slot and frame in a fresh engine: the same directions.
-    GameObject* t = other.CreateTemplate("Sparks");
+    GameObject* t = other.world().CreateTemplate("Sparks");
     auto* tb = t->AddComponent<ParticleBurst>();
     tb->count = 12;
     tb->speedMin = tb->speedMax = 4;
-    ParticleBurst* b = other.Clone(*t, Vec3{1, 2, 3})->GetComponent<ParticleBurst>();
+    ParticleBurst* b = other.world().Clone(*t, Vec3{1, 2, 3})->GetComponent<ParticleBurst>();
     ASSERT_EQ(a->GetHandle().slot, b->GetHandle().slot);
     EXPECT_EQ(a->particles()[5].velocity, b->particles()[5].velocity);
 }

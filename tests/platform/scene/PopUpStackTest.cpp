@@ -12,9 +12,9 @@ constexpr float kFrame = 1.0f / 50;
 
 struct Fixture {
     Engine engine;
-    GameObject* canvas = engine.CreateObject("WorldSpaceCanvas");
+    GameObject* canvas = engine.world().CreateObject("WorldSpaceCanvas");
     PopUpStack* Add(const char* name) {
-        GameObject* o = engine.CreateObject(name);
+        GameObject* o = engine.world().CreateObject(name);
         o->transform().SetParent(&canvas->transform());
         o->AddComponent<TextLabel3D>()->text = "+2";
         return o->AddComponent<PopUpStack>();

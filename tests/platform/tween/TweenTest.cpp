@@ -15,7 +15,7 @@ constexpr float kFrame = 1.0f / 60;
 struct TweenFixture : ::testing::Test {
     Engine engine;
     TweenSystem tweens{engine};
-    GameObject* box = engine.CreateObject("Box");
+    GameObject* box = engine.world().CreateObject("Box");
 
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
@@ -23,10 +23,10 @@ struct TweenFixture : ::testing::Test {
 };
 
 TEST_F(TweenFixture, TransformTweensLandExactlyOnTheirEndValues) {
-    GameObject* parent = engine.CreateObject("Parent");
+    GameObject* parent = engine.world().CreateObject("Parent");
     parent->transform().SetPosition({10, 0, 0});
     box->transform().SetParent(&parent->transform(), false);
-    GameObject* other = engine.CreateObject("Other");
+    GameObject* other = engine.world().CreateObject("Other");
 
     Tween::ScaleTo(box->transform(), 1.7f, 0.3f).Ease(Easing::ElasticOut);
     Tween::MoveLocal(box->transform(), {0.1f, 0.2f, 0.3f}, 0.5f).Ease(Easing::BackOut);
@@ -95,7 +95,7 @@ TEST_F(TweenFixture, DestroyedTargetStopsTheTweenSilently) {
     Tween::Value(0, 1, 1, [&](float f) { v = f; }).Target(*box).OnComplete([&] { ++calls; });
     Run(3);
     EXPECT_EQ(calls, 3);
-    engine.Destroy(box);  // gone at the end of the next frame, after its tween step
+    engine.world().Destroy(box);  // gone at the end of the next frame, after its tween step
     Run(1);
     EXPECT_EQ(calls, 4);
     Run(120);
@@ -106,7 +106,7 @@ TEST_F(TweenFixture, DestroyedTargetStopsTheTweenSilently) {
 }
 
 TEST_F(TweenFixture, KillByTargetEndsOnlyThatObjectsTweens) {
-    GameObject* other = engine.CreateObject("Other");
+    GameObject* other = engine.world().CreateObject("Other");
     bool completed = false;
     Tween::ScaleTo(box->transform(), 2, 0.2f).OnComplete([&] { completed = true; });
     Tween::MoveLocal(box->transform(), {1, 1, 1}, 0.2f);
@@ -155,7 +155,7 @@ TEST_F(TweenFixture, ThrowingCallbackEndsOnlyThatTween) {
 
 TEST(TweenWithoutSystem, CreatingATweenAppliesNothing) {
     Engine engine;
-    GameObject* o = engine.CreateObject("Box");
+    GameObject* o = engine.world().CreateObject("Box");
     bool called = false;
     Tween t = Tween::ScaleTo(o->transform(), 3, 0.1f).Ease(Easing::Linear).OnComplete([&] { called = true; });
     Tween::Value(0, 1, 0.1f, [&](float) { called = true; });

@@ -26,7 +26,7 @@ public:
 };
 
 struct ButtonFixture : UiFixture {
-    Menu* menu = engine.CreateObject("Menu")->AddComponent<Menu>();
+    Menu* menu = engine.world().CreateObject("Menu")->AddComponent<Menu>();
     // A 300x120 button centred 400 units above the canvas centre, with a label on it.
     UiRect* play = Button("Play", {0, 400}, {300, 120});
     UiText* label = Label(play);
@@ -143,7 +143,7 @@ TEST_F(ButtonFixture, CoveredInactiveAndDisabledButtonsAreNotPressed) {
 
 TEST_F(ButtonFixture, LaterCanvasAndSortingOrderDrawOnTop) {
     Window(540, 960);
-    GameObject* popupCanvas = engine.CreateObject("Popup");
+    GameObject* popupCanvas = engine.world().CreateObject("Popup");
     Canvas* popup = popupCanvas->AddComponent<Canvas>();
     UiRect* shade = Element("Shade", {0, 0}, {}, {}, popupCanvas);
     shade->Fill();
@@ -167,7 +167,7 @@ TEST_F(ButtonFixture, ReleaseCallbacksThatHideTheButtonCancelTheClick) {
 TEST_F(ButtonFixture, ScriptTargetListenersAndMissingOperations) {
     Window(540, 960);
     auto* button = play->gameObject()->GetComponent<UiButton>();
-    auto* other = engine.CreateObject("Other")->AddComponent<Menu>();
+    auto* other = engine.world().CreateObject("Other")->AddComponent<Menu>();
     button->targetScript = other;
     int heard = 0;
     button->AddListener([&] { ++heard; });

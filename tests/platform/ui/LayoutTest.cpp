@@ -53,7 +53,7 @@ TEST_F(UiFixture, AnchorsPivotAndSizeFollowTheRectTransformRules) {
     bar->anchorMax = {1, 0};
     ExpectRect(bar->WorldRect(), {10, 25, 1060, 150});
     // A child filling its parent, and one centred in it, through a plain grouping object.
-    GameObject* group = engine.CreateObject("Group", &bar->gameObject()->transform());
+    GameObject* group = engine.world().CreateObject("Group", &bar->gameObject()->transform());
     UiRect* fill = Element("Fill", {0, 0}, {}, {}, group);
     fill->Fill();
     ExpectRect(fill->WorldRect(), bar->WorldRect());

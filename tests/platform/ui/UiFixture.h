@@ -23,7 +23,7 @@ struct UiFixture : ::testing::Test {
     Engine engine;
     UiSystem ui{engine};
     PointerFeed feed;
-    GameObject* canvasObject = engine.CreateObject("Canvas");
+    GameObject* canvasObject = engine.world().CreateObject("Canvas");
     Canvas* canvas = canvasObject->AddComponent<Canvas>();
 
     UiFixture() { engine.SetInputFeed(&feed); }
@@ -35,7 +35,7 @@ struct UiFixture : ::testing::Test {
     }
     // An element under `parent` (the canvas by default), anchored at a point of the parent.
     UiRect* Element(const char* name, Vec2 anchor, Vec2 position, Vec2 size, GameObject* parent = nullptr) {
-        GameObject* o = engine.CreateObject(name, &(parent ? parent : canvasObject)->transform());
+        GameObject* o = engine.world().CreateObject(name, &(parent ? parent : canvasObject)->transform());
         auto* r = o->AddComponent<UiRect>();
         r->SetAnchors(anchor, anchor);
         r->anchoredPosition = position;

@@ -31,7 +31,7 @@ TEST(UiSlider, ValueStaysInsideTheRange) {
     };
     Engine engine;
     for (const Case& c : cases) {
-        GameObject* o = engine.CreateObject(c.what);
+        GameObject* o = engine.world().CreateObject(c.what);
         auto* s = o->AddComponent<UiSlider>();
         s->SetValue(0.5f);
         if (!std::isnan(c.min)) s->SetMinValue(c.min);
@@ -44,8 +44,8 @@ TEST(UiSlider, ValueStaysInsideTheRange) {
 
 TEST(UiSlider, FillImageFollowsTheNormalizedValue) {
     Engine engine;
-    GameObject* o = engine.CreateObject("Bar");
-    auto* fill = engine.CreateObject("Fill", &o->transform())->AddComponent<UiImage>();
+    GameObject* o = engine.world().CreateObject("Bar");
+    auto* fill = engine.world().CreateObject("Fill", &o->transform())->AddComponent<UiImage>();
     fill->fillMethod = FillMethod::Horizontal;
     auto* s = o->AddComponent<UiSlider>();
     s->fillImage = fill;
@@ -57,7 +57,7 @@ TEST(UiSlider, FillImageFollowsTheNormalizedValue) {
     s->SetNormalizedValue(0.4f);
     EXPECT_FLOAT_EQ(s->value(), 2);
     EXPECT_FLOAT_EQ(fill->fillAmount(), 0.4f);
-    engine.Destroy(fill->gameObject());
+    engine.world().Destroy(fill->gameObject());
     engine.Frame(1.0f / 60);
     s->SetValue(1);  // a destroyed fill image is simply left out
     EXPECT_FLOAT_EQ(s->value(), 1);

@@ -17,7 +17,7 @@ class VideoPlayerTest : public ::testing::Test {
 protected:
     // An intro player on an inactive object, so activation is what starts it.
     VideoPlayer* Player(const std::string& clip, bool loop = false) {
-        holder = engine.CreateObject("Intro");
+        holder = engine.world().CreateObject("Intro");
         holder->SetActive(false);
         auto* p = holder->AddComponent<VideoPlayer>();
         p->clip = clip;
@@ -86,7 +86,7 @@ TEST_F(VideoPlayerTest, TheEndOfTheClipHoldsOrLoops) {
         engine.Frame(kFrame);
         p->FrameForDrawing(w, h);
         EXPECT_EQ(p->decodeCount(), decodes + (c.loop ? 1 : 0)) << "a finished clip decodes no more";
-        engine.Destroy(holder);
+        engine.world().Destroy(holder);
         engine.Frame(kFrame);
     }
 }

@@ -130,6 +130,9 @@ private:
     void ForEachScript(std::vector<ScriptEntry>& list, bool needFirstFrame, F&& fn);
     void SampleInput();
 
+    // The world first (see ObjectWorld's table); it only keeps references to the clock and the
+    // scheduler until the frame runs, and the teardown empties it before either goes.
+    ObjectWorld world_{time_, scheduler_};
     TimeState time_;
     RandomGenerator random_;
     InputState input_;
@@ -141,9 +144,7 @@ private:
     std::vector<Handle> instances_;       // by type slot
     std::vector<std::shared_ptr<void>> owned_;  // by type slot; freed after the objects
 
-    // Declared in this order so each is made after, and goes before, what it holds a reference to.
     SequenceScheduler scheduler_{time_};
-    ObjectWorld world_{time_, scheduler_};
     Scenes scenes_{*this, world_, subsystems_};
 
     double fixedAccumulator_ = 0;

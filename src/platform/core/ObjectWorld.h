@@ -135,9 +135,10 @@ private:
                                          Transform* parent, const Vec3* position,
                                          const Quat* rotation, bool pooled = false);
 
+    // First: every Ref's lookup (Objects()) then finds the table at the engine's own address.
+    ObjectTable objects_;
     const TimeState& time_;
     SequenceScheduler& scheduler_;
-    ObjectTable objects_;
 
     uint64_t nextSerial_ = 1;
     int sceneCounter_ = 1;

@@ -3,7 +3,6 @@
 // way (the collector down at the start, killed mid-batch, the game killed mid-upload), and
 // nothing at all leaves without the player's yes.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -119,17 +118,7 @@ TEST(Delivery, AGameKilledMidUploadSendsTheRestOnItsNextStartAndNothingDoubles) 
 // A port that listens and never accepts: a connection the game made would wait in its queue.
 class Listener {
 public:
-    Listener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 16);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
+    Listener() : fd_(test::ListenOnLoopback(port_, 16, SOCK_NONBLOCK)) {}
     ~Listener() { close(fd_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     bool Contacted() const {
@@ -139,7 +128,8 @@ public:
     }
 
 private:
-    int fd_ = -1, port_ = 0;
+    int port_ = 0;
+    const int fd_;
 };
 
 TEST(Delivery, WithoutThePlayersYesNothingLeavesAndWhatWasRecordedBeforeItNeverDoes) {

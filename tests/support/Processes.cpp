@@ -125,6 +125,21 @@ bool Eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+int ListenOnLoopback(int& port, int backlog, int flags) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 CollectorProcess::CollectorProcess(std::vector<std::string> args) : args_(std::move(args)) {
     // Bound but not listening: a connection meanwhile is refused, as by a collector that is
     // down, and no other program is given the port. The collector binds it beside this socket

@@ -52,6 +52,10 @@ private:
 // Polls `condition` until it holds or the deadline passes (for state another process writes).
 bool Eventually(const std::function<bool()>& condition);
 
+// A socket listening on a loopback port the kernel picks, named in `port`; `flags` as for
+// socket() (SOCK_NONBLOCK, say). -1 when there is none.
+int ListenOnLoopback(int& port, int backlog = 16, int flags = 0);
+
 // The real collector (COLLECTOR_BINARY of the test program) with `args` beside --listen. Its
 // port is the kernel's choice, held from construction on so that its address can be given out
 // before it starts (a game sending to a collector that is still down); started again, it comes

@@ -4,11 +4,10 @@
 #include "platform/net/HttpPost.h"
 
 #include "platform/net/CurlLib.h"
+#include "support/Processes.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,16 +23,8 @@ constexpr double kDeadline = 60;  // only ends a broken run
 // A listening socket on a free loopback port; each connection gets `serve`.
 class RawServer {
 public:
-    explicit RawServer(std::function<void(int)> serve) : serve_(std::move(serve)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+    explicit RawServer(std::function<void(int)> serve)
+        : serve_(std::move(serve)), fd_(test::ListenOnLoopback(port_, 4)) {
         thread_ = std::thread([this] {
             int c;
             while ((c = accept(fd_, nullptr, nullptr)) >= 0) serve_(c);
@@ -48,7 +39,8 @@ public:
 
 private:
     std::function<void(int)> serve_;
-    int fd_ = -1, port_ = 0;
+    int port_ = 0;
+    const int fd_;
     std::thread thread_;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // The skeleton of the four block scripts (EnemyManager, SpawnLeft, SpawnRight, Spawn3) and, for
-// the part it shares, the meteor: creation as the shared instance, the trigger entries (the
-// cannon, a bullet's hit, the walls, the ground) and their repeats while a body stays inside,
-// the damage, the death's count, the flash and the freeze on reaching the cannon. A class
-// supplies its fields after the shared ones, in its own order, a small table of its rules
-// (kRules), its first frame, its pick-up drops and its death.
+// the part it shares, the meteor: the fields they all have, creation as the shared instance, the
+// trigger entries (the cannon, a bullet's hit, the walls, the ground) and their repeats while a
+// body stays inside, the damage, the death's count, the flash and the freeze on reaching the
+// cannon; for the two halves (SpawnLeft, SpawnRight) also their first frame and death. A class
+// supplies its further fields, a small table of its rules (kRules), its pick-up drops and, if
+// no half, its first frame and death.
 #include <initializer_list>
 
 #include "game/enemies/EnemyBlock.h"
@@ -41,11 +42,18 @@ struct BlockRules {
 inline constexpr float kLongFlashSeconds = 0.4f;
 inline constexpr float kShortFlashSeconds = 0.2f;
 
-// What the meteor shares with the blocks. Self has `rb`, `jumpForce`, `Cannon`, `i`, `instance`
-// and kRules, and may hide OnHit (a bullet's hit) and WallPush.
+// What the meteor shares with the blocks. Self has `instance` and kRules, and may hide OnHit (a
+// bullet's hit) and WallPush.
 template <class Self>
 class BodyScript : public gc::Behaviour {
 public:
+    gc::Ref<gc::RigidBody> rb;
+    float jumpForce = 0;           // upward speed on every landing
+    int rightSpeed = 0;            // wall push on the +x side
+    int lefttSpeed = 0;            // wall push on the -x side (or at x = 0)
+    gc::Ref<gc::Material> Cannon;  // the vehicle's normal body colour
+    int i = 0;                     // flash cycles done
+
     void Bind(gc::Bindings& b) override {
         b.Seq("ColorChange", &BodyScript::ColorChange);
         b.Seq("RigidChange", &BodyScript::RigidChange);
@@ -59,18 +67,18 @@ public:
         self().OnHit(o);
         if (o.CompareTag(tag::kWall)) self().WallPush();
         if (o.CompareTag(tag::kGround))
-            block::Land(*self().rb, self().jumpForce, Self::kRules.groundTorque, Self::kRules.groundForce);
+            block::Land(*rb, jumpForce, Self::kRules.groundTorque, Self::kRules.groundForce);
     }
     // The ground and the walls act again on a body still inside them (see block::PushedAgain).
     void OnTriggerStay(gc::Collider& other) override {
-        if (block::PushedAgain(*transform(), *self().rb, *other.gameObject())) OnTriggerEntry(other);
+        if (block::PushedAgain(*transform(), *rb, *other.gameObject())) OnTriggerEntry(other);
     }
 
 protected:
     Self& self() { return static_cast<Self&>(*this); }
     void OnHit(gc::GameObject&) {}  // bullets fly through
     void WallPush() {
-        block::WallPush(*transform(), *self().rb, self().rightSpeed, self().lefttSpeed, "Right", Self::kRules.leftLog);
+        block::WallPush(*transform(), *rb, rightSpeed, lefttSpeed, "Right", Self::kRules.leftLog);
     }
 
 private:
@@ -80,9 +88,8 @@ private:
 
     // Four cycles back to back; the label (a block's) ends white and the vehicle normal.
     gc::Sequence ColorChange(gc::Collider* other) {
-        Self& s = self();
-        if (s.i > block::kFlashCycles) co_return;
-        block::CannonBody body(other, s.Cannon);
+        if (i > block::kFlashCycles) co_return;
+        block::CannonBody body(other, Cannon);
         while (true) {
             SetLabel(block::kFlashRed);
             body.Red();
@@ -101,35 +108,35 @@ private:
                 body.Normal();
                 SetLabel(block::kLabelWhite);
             }
-            ++s.i;
-            if (s.i > block::kFlashCycles) co_return;
+            ++i;
+            if (i > block::kFlashCycles) co_return;
         }
     }
 
     gc::Sequence RigidChange() {
-        if (self().i > block::kFlashCycles) co_return;
+        if (i > block::kFlashCycles) co_return;
         block::FreezeAll(*this);
         co_await gc::Wait(block::kCannonFreezeSeconds);
         block::FreeMoveKeepUpright(*this);
     }
 };
 
-// A numbered block: the shared fields (first in every block class, in this order), bullets,
-// damage, the health labels and the death's count. Self adds `flag1`, `flag2`, `Cannon`, `Dmg`,
-// `i`, `flagDie`, its drops (DropPickUps) and its death (Die).
+// A numbered block: the fields every block has (BlockFields visits the seven that open every
+// block's field list), bullets, damage, the health labels and the death's count. Self adds its
+// drops (DropPickUps) and its death (Die).
 template <class Self>
 class BlockScript : public BodyScript<Self> {
 public:
-    gc::Ref<gc::RigidBody> rb;
     float health = 0;
-    gc::Ref<gc::TextLabel3D> textHealth;
+    gc::Ref<gc::TextLabel3D> textHealth;   // also flashes red on reaching the cannon
     gc::Ref<gc::TextLabel3D> textHealth1;
-    float jumpForce = 0;
-    int rightSpeed = 0;
-    int lefttSpeed = 0;
+    bool flag1 = false;    // latch: its first pick-up dropped
+    bool flag2 = false;    // while set, every hit costs exactly 5
+    float Dmg = 0;         // cost of one hit, from the stored "Damage"
+    bool flagDie = false;  // latch: counted in destroyCube
 
     void OnFrame() override {
-        this->self().Dmg = StoredFloat(key::kDamage);
+        Dmg = StoredFloat(key::kDamage);
         if (health <= 0) this->self().Die();
     }
 
@@ -146,13 +153,13 @@ protected:
 
     // The shared fields, first in every block's Fields(), in this order.
     void BlockFields(gc::FieldVisitor& v) {
-        v("rb", rb);
+        v("rb", this->rb);
         v("health", health);
         v("textHealth", textHealth);
         v("textHealth1", textHealth1);
-        v("jumpForce", jumpForce);
-        v("rightSpeed", rightSpeed);
-        v("lefttSpeed", lefttSpeed);
+        v("jumpForce", this->jumpForce);
+        v("rightSpeed", this->rightSpeed);
+        v("lefttSpeed", this->lefttSpeed);
     }
 
     void UpdateHealtUI() { block::ShowHealth(textHealth, textHealth1, health); }
@@ -160,7 +167,7 @@ protected:
     void OnHit(gc::GameObject& bullet) {
         if (!bullet.CompareTag(tag::kBullet) && !(Self::kRules.bullet1Hurts && bullet.CompareTag(tag::kBullet1)))
             return;
-        TakeDamage(this->self().flag2 ? block::kBulletHitCost : this->self().Dmg);
+        TakeDamage(flag2 ? block::kBulletHitCost : Dmg);
         block::SpawnResource(resource::kHit1, bullet.transform().position(), Self::kRules.hitLifetime);
         block::Pulse(*this->transform(), Self::kRules.pulseUp, Self::kRules.pulseRest);
         gc::Engine::Current().world().Destroy(&bullet, Self::kRules.bulletDelay);
@@ -168,9 +175,9 @@ protected:
 
     // The vehicle counts each block once, however often it dies.
     void CountDeath(PlayerManager* pm) {
-        if (!this->self().flagDie) {
+        if (!flagDie) {
             if (pm) pm->destroyCube += 1;
-            this->self().flagDie = true;
+            flagDie = true;
         }
     }
 
@@ -191,18 +198,56 @@ protected:
                 block::Spawn(pm->coin, c, block::kPickupEuler, coinLifetime);
         gc::Engine::Current().world().Destroy(this->gameObject());
     }
+};
 
-    // A half's death (SpawnLeft, SpawnRight): the effects, and its own halves only when
-    // `childSpawn` is set. No coins.
-    void DieAsHalf(float consLifetime, float dieLifetime, float childRise) {
-        CountDeath(block::Vehicle());
+// A half (SpawnLeft, SpawnRight): kicked up and out to its side on its first frame; on death the
+// effects and, only when `childSpawn` is set, halves of its own. No coins. Self supplies
+// kStartVelocity, kSeedsDamage and its drops.
+template <class Self>
+class HalfBlock : public BlockScript<Self> {
+public:
+    static constexpr float kKick = -150;      // x the block's forward: up when placed
+    static constexpr int kNoDropLevel = 10;   // "levelCount" at which a half drops nothing
+    static constexpr float kConsLifetime = 2;
+    static constexpr float kDieLifetime = 1;  // "Die"
+    static constexpr float kChildRise = 2;
+
+    bool isPower = false;            // not used
+    gc::Ref<gc::GameObject> Child1;  // a SpawnRight
+    gc::Ref<gc::GameObject> Child2;  // a SpawnLeft
+    bool childSpawn = false;         // whether death clones Child1 and Child2
+
+    void Fields(gc::FieldVisitor& v) override {
+        this->BlockFields(v);
+        v("flag2", this->flag2);
+        v("i", this->i);
+        v.Asset("Cannon", this->Cannon);
+        v("Dmg", this->Dmg);
+        v("isPower", isPower);
+        v.Asset("Child1", Child1);
+        v.Asset("Child2", Child2);
+        v("childSpawn", childSpawn);
+    }
+
+    void OnFirstFrame() override {
+        this->UpdateHealtUI();
+        if constexpr (Self::kSeedsDamage) SeedFloat(key::kDamage, key::kDamageSeed);
+        // Placed rotated (90, 180, 0), the forward is -y: the kick is upwards. It still acts in
+        // the next physics step, after the velocity below is set.
+        this->rb->AddForce(this->transform()->forward() * kKick);
+        this->rb->SetVelocity(Self::kStartVelocity);
+    }
+
+protected:
+    virtual void Die() {
+        this->CountDeath(block::Vehicle());
         const gc::Vec3 p = this->transform()->position();
-        block::SpawnResource(resource::kCons, p, consLifetime);
+        block::SpawnResource(resource::kCons, p, kConsLifetime);
         gc::Engine::Current().world().Destroy(this->gameObject());  // at the end of the frame; the rest still runs
-        block::SpawnResource(resource::kDie, p, dieLifetime);
-        if (this->self().childSpawn) {
-            block::Spawn(this->self().Child1, p + gc::Vec3{0, childRise, 0}, block::kPieceEuler, block::kKeep);
-            block::Spawn(this->self().Child2, p + gc::Vec3{0, childRise, 0}, block::kPieceEuler, block::kKeep);
+        block::SpawnResource(resource::kDie, p, kDieLifetime);
+        if (childSpawn) {
+            block::Spawn(Child1, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
+            block::Spawn(Child2, p + gc::Vec3{0, kChildRise, 0}, block::kPieceEuler, block::kKeep);
         }
     }
 };

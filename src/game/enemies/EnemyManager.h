@@ -28,18 +28,10 @@ public:
     // The block created last; the vehicle's power-up sets its flag2.
     static inline gc::Instance<EnemyManager> instance;
 
-    // rb, health, textHealth (also flashes red on reaching the cannon), textHealth1, jumpForce
-    // (upward speed on every landing), rightSpeed (wall push on the +x side) and lefttSpeed (on
-    // the -x side, or at x = 0) come first, from the skeleton.
-    gc::Ref<gc::GameObject> Child1;        // halves cloned on death (a SpawnRight)
-    gc::Ref<gc::GameObject> Child2;        // (a SpawnLeft)
-    bool flag1 = false;                    // latch: triple shot dropped
-    bool flag2 = false;                    // while set, every hit costs exactly 5
-    gc::Ref<gc::Material> Cannon;          // the vehicle's normal body colour
-    float Dmg = 0;                         // cost of one hit, from the stored "Damage"
-    int i = 0;                             // flash cycles done
-    bool flagDie = false;                  // latch: counted in destroyCube
-    gc::Vec3 scale;                        // not used
+    // The skeleton's fields (flag1: the triple shot dropped), then:
+    gc::Ref<gc::GameObject> Child1;  // halves cloned on death (a SpawnRight)
+    gc::Ref<gc::GameObject> Child2;  // (a SpawnLeft)
+    gc::Vec3 scale;                  // not used
 
     void Fields(gc::FieldVisitor& v) override;
     void OnFirstFrame() override;

@@ -22,15 +22,11 @@ public:
     // The meteor created last: the boss outline hits and the boss's end read their effects here.
     static inline gc::Instance<Meteor> instance;
 
-    gc::Ref<gc::RigidBody> rb;
+    // The skeleton's fields (rb, jumpForce, the wall pushes, Cannon; `i` is not scene data
+    // here, so it always starts at 0), then:
     int health = 0;                // only TakeDamage uses it
-    float jumpForce = 0;           // upward speed on every landing
-    int rightSpeed = 0;            // wall push on the +x side
-    int lefttSpeed = 0;            // wall push on the -x side (or at x = 0)
-    gc::Ref<gc::Material> Cannon;  // the vehicle's normal body colour
     float ilk = 0;                 // uniform scale the boss returns to after a hit pulse
     float son = 0;                 // uniform scale the boss pulses to
-    int i = 0;                     // flash cycles done; not scene data, always starts at 0
     gc::Ref<gc::GameObject> hit;   // spark where a bullet strikes the boss's outline
     gc::Ref<gc::GameObject> die;   // explosion where the boss is destroyed
 

@@ -23,18 +23,12 @@ public:
 
     static inline gc::Instance<Spawn3> instance;
 
-    // rb, health, textHealth, textHealth1, jumpForce, rightSpeed, lefttSpeed: the skeleton's.
+    // The skeleton's fields (flag1: the freeze dropped), then:
     gc::Ref<gc::GameObject> Child1;  // at y + 2
     gc::Ref<gc::GameObject> Child3;  // at y + 2, cloned third
     gc::Ref<gc::GameObject> Child2;  // at y + 4, cloned second
     gc::Ref<gc::GameObject> Child4;  // at y + 4
-    bool flag1 = false;    // latch: freeze dropped
-    bool flag2 = false;    // while set, every hit costs exactly 5
-    gc::Ref<gc::Material> Cannon;
-    float Dmg = 0;
-    int i = 0;             // flash cycles done
-    bool flagDie = false;  // latch: counted in destroyCube
-    gc::Vec3 scale;        // not used
+    gc::Vec3 scale;                  // not used
 
     void Fields(gc::FieldVisitor& v) override;
     void OnFirstFrame() override;

@@ -7,7 +7,7 @@
 
 namespace game {
 
-class SpawnLeft : public BlockScript<SpawnLeft> {
+class SpawnLeft : public HalfBlock<SpawnLeft> {
 public:
     static constexpr const char* kTypeName = "SpawnLeft";
 
@@ -19,37 +19,17 @@ public:
                                        .groundTorque = -4,
                                        .groundForce = {-20, 0, 0},
                                        .flash = Flash::Long};
-    static constexpr float kKick = -150;               // x the block's forward: up when placed
     static constexpr gc::Vec3 kStartVelocity{-1.2f, 0, 0};
+    static constexpr bool kSeedsDamage = false;  // unlike the other blocks, it leaves "Damage" unseeded
     static constexpr float kTripleBelow = 5;
-    static constexpr int kNoDropLevel = 10;
     static constexpr float kTripleLifetime = 5;
-    static constexpr float kFreezeAt = 12;             // exactly: health after the hit
+    static constexpr float kFreezeAt = 12;       // exactly: health after the hit
     static constexpr float kFreezeLifetime = 4;
-    static constexpr float kConsLifetime = 2;
-    static constexpr float kDieLifetime = 1;           // "Die"
-    static constexpr float kChildRise = 2;
 
     static inline gc::Instance<SpawnLeft> instance;
 
-    // rb, health, textHealth, textHealth1, jumpForce, rightSpeed, lefttSpeed: the skeleton's.
-    bool flag1 = false;       // latch: triple shot dropped
+    // The skeleton's fields (flag1: the triple shot dropped), then:
     bool flagfreeze = false;  // latch: freeze dropped
-    bool flag2 = false;       // while set, every hit costs exactly 5
-    bool flagDie = false;     // latch: counted in destroyCube
-    int i = 0;                // flash cycles done
-    gc::Ref<gc::Material> Cannon;
-    float Dmg = 0;
-    bool isPower = false;     // not used
-    gc::Ref<gc::GameObject> Child1;  // a SpawnRight
-    gc::Ref<gc::GameObject> Child2;  // a SpawnLeft
-    bool childSpawn = false;  // whether death clones Child1 and Child2
-
-    void Fields(gc::FieldVisitor& v) override;
-    void OnFirstFrame() override;
-
-protected:
-    virtual void Die();
 
 private:
     friend class BlockScript<SpawnLeft>;

@@ -57,6 +57,7 @@ async function main() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-dashboard-'));
   const {process: collector, port: started} = startCollector(binary, ['--db', `sqlite:${tmp}/c.sqlite`, '--read-token', TOKEN]);
   let browser;
+  let profile;
   try {
     const port = await started;
     for (const b of batches()) {
@@ -68,7 +69,7 @@ async function main() {
                   events: [{seq: 1, utc: '2027-01-04T09:00:00.000Z', status: 'fail', name: '1'}]};
     assert.strictEqual((await request(port, 'POST', '/v1/events', JSON.stringify(late))).status, 200);
 
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-dashboard-chromium-'));
+    profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gc-dashboard-chromium-'));
     browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
       args: ['--no-sandbox']});
@@ -137,6 +138,7 @@ async function main() {
   } finally {
     if (browser) await browser.close();
     collector.kill('SIGTERM');
+    if (profile) fs.rmSync(profile, {recursive: true, force: true});
     fs.rmSync(tmp, {recursive: true, force: true});
   }
 }

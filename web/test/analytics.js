@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
-const {CEILING, state, until, startCollector} = require('./game-page');
+const {CEILING, state, until, press, startCollector} = require('./game-page');
 
 const binary = path.resolve(process.argv[2] || 'build/release/gatecrash-collector');
 const root = path.resolve(process.argv[3] || 'build/web');
@@ -84,10 +84,7 @@ async function eventually(test, what) {
       s = await until(page, q, `((f) => (s) => s.frame >= f)(${s.frame + 10})`, 'the card drawn');
       await page.screenshot({path: path.join(shots, 'consent.png')});
       const [x, y] = s.locate['Canvas/consentPanel/Card/Yes'];
-      const at = await toPage(page, x, y);
-      await page.touchscreen.touchStart(at.x, at.y);
-      await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
-      await page.touchscreen.touchEnd();
+      await press(page, await toPage(page, x, y));
       s = await until(page, q, (s) => s.stored['app.analyticsConsent'] === 1 && !s.active['Canvas/consentPanel'], 'the answer');
       // The answer's save to IndexedDB done before the reload (a reload mid-save keeps the last one).
       await page.waitForFunction(() => { const st = gatecrash.store(); return st.saved === st.changes && !st.saving; },
@@ -110,10 +107,7 @@ async function eventually(test, what) {
       const tap = async (target) => {
         const s = await until(page, {locate: [target], active: [target]}, `(s) => s.active[${JSON.stringify(target)}]`, target);
         const [x, y] = s.locate[target];
-        const at = await toPage(page, x, y);
-        await page.touchscreen.touchStart(at.x, at.y);
-        await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
-        await page.touchscreen.touchEnd();
+        await press(page, await toPage(page, x, y));
       };
       await until(page, q, (s) => s.active['Canvas/gameReady'] && !s.active['Canvas/loadingUI'], 'the start screen');
       await tap('Canvas/gameReady/DailyOpen');

@@ -7,7 +7,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const {state, until, serveBuild} = require('./game-page');
+const {state, until, press, serveBuild} = require('./game-page');
 
 const root = path.resolve(process.argv[2] || 'build/web');
 const shots = path.resolve(process.argv[3] || path.join(root, '..', 'web-test'));
@@ -75,11 +75,7 @@ async function buyPower(page) {
   // The shop slides in (half a second).
   const s = await until(page, q, `((f) => (s) => s.frame >= f)(${shown.frame + 60})`, 'the shop in place');
   const [x, y] = s.locate['Canvas/increments/Power'];
-  const at = await toPage(page, x, y);
-  // Held for two frames, as a finger does.
-  await page.touchscreen.touchStart(at.x, at.y);
-  await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
-  await page.touchscreen.touchEnd();
+  await press(page, await toPage(page, x, y));  // held for two frames, as a finger does
   const after = await until(page, q, `((c) => (s) => s.stored.Coin < c)(${s.stored.Coin})`, 'the purchase');
   return [s.stored.Coin, after.stored.Coin];
 }
@@ -89,10 +85,7 @@ async function tapUi(page, path, what) {
   const q = {active: [path], locate: [path]};
   const s = await until(page, q, `((p) => (s) => s.active[p])(${JSON.stringify(path)})`, what);
   const [x, y] = s.locate[path];
-  const at = await toPage(page, x, y);
-  await page.touchscreen.touchStart(at.x, at.y);
-  await until(page, {}, `((f) => (s) => s.frame >= f)(${s.frame + 2})`, 'two frames');
-  await page.touchscreen.touchEnd();
+  await press(page, await toPage(page, x, y));
 }
 
 // A settings file as a WAL-mode build leaves it while running: the rows only in its -wal.
@@ -396,7 +389,12 @@ async function check(name, body) {
       await p.goto(base + '?scene=1&level=3&dpr=0.5', {waitUntil: 'load'});
       await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       await tapUi(p, 'Canvas/gameReady/DailyOpen', 'the DAILY button');
+      const beforePlay = (await state(p, {})).frame;
       await tapUi(p, 'Canvas/daily/Panel/Card/Play', 'the card\'s PLAY');
+      // The try runs on a clock of its own: its start screen is the one shown once the clock went
+      // back (the main game's, behind the card, shows a tap area too).
+      await until(p, {active: ['Canvas/gameReady/TapArea']},
+        `((f) => (s) => s.frame < f && s.active['Canvas/gameReady/TapArea'])(${beforePlay})`, 'the daily try');
       await tapUi(p, 'Canvas/gameReady/TapArea', 'the daily try\'s start screen');
       await tapUi(p, 'Canvas/failPanel/Share', 'SHARE on the fail panel (a try that never fires is lost)');
       // The try is shown again while the canvas is recorded; then the page offers the clip.

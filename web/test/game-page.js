@@ -18,6 +18,16 @@ async function until(page, q, test, what) {
   return state(page, q);
 }
 
+// A finger's press at page point `at`, held for two of the game's frames counted from when the
+// touch has landed (a loaded machine may run many frames between a state read and the touch), or
+// until the game's clock starts over, as a new daily try's does.
+async function press(page, at) {
+  await page.touchscreen.touchStart(at.x, at.y);
+  const down = (await state(page, {})).frame;
+  await until(page, {}, `((f) => (s) => s.frame >= f + 2 || s.frame < f)(${down})`, 'two frames');
+  await page.touchscreen.touchEnd();
+}
+
 // Starts the collector with `args` (listening on 127.0.0.1:0) and gives the process and the
 // port it printed.
 function startCollector(binary, args) {
@@ -51,4 +61,4 @@ function serveBuild(root) {
   });
 }
 
-module.exports = {CEILING, state, until, startCollector, serveBuild};
+module.exports = {CEILING, state, until, press, startCollector, serveBuild};

@@ -389,12 +389,22 @@ async function check(name, body) {
       await p.goto(base + '?scene=1&level=3&dpr=0.5', {waitUntil: 'load'});
       await p.waitForFunction(() => window.gatecrash && gatecrash.firstFrameMs() > 0, {timeout: CEILING});
       await tapUi(p, 'Canvas/gameReady/DailyOpen', 'the DAILY button');
-      const beforePlay = (await state(p, {})).frame;
+      // The try runs on a clock of its own, started when PLAY is let go: its start screen is the one
+      // shown once the clock has gone back (the main game's, behind the card, has a tap area too).
+      await p.evaluate(() => {
+        window.clockRestarts = 0;
+        let last = -1;
+        const watch = () => {
+          const f = gatecrash.state({}).frame;
+          if (f < last) ++window.clockRestarts;
+          last = f;
+          requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+      });
       await tapUi(p, 'Canvas/daily/Panel/Card/Play', 'the card\'s PLAY');
-      // The try runs on a clock of its own: its start screen is the one shown once the clock went
-      // back (the main game's, behind the card, shows a tap area too).
       await until(p, {active: ['Canvas/gameReady/TapArea']},
-        `((f) => (s) => s.frame < f && s.active['Canvas/gameReady/TapArea'])(${beforePlay})`, 'the daily try');
+        `(s) => window.clockRestarts > 0 && s.active['Canvas/gameReady/TapArea']`, 'the daily try');
       await tapUi(p, 'Canvas/gameReady/TapArea', 'the daily try\'s start screen');
       await tapUi(p, 'Canvas/failPanel/Share', 'SHARE on the fail panel (a try that never fires is lost)');
       // The try is shown again while the canvas is recorded; then the page offers the clip.

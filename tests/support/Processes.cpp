@@ -125,14 +125,19 @@ bool Eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-int ListenOnLoopback(int& port, int backlog, int flags) {
+namespace {
+
+// backlog < 0: bound only.
+int Loopback(int& port, int backlog, int flags, bool reusePort) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    const int yes = 1;
+    if (fd >= 0 && reusePort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, backlog) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        (backlog >= 0 && listen(fd, backlog) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         if (fd >= 0) close(fd);
         return -1;
     }
@@ -140,21 +145,18 @@ int ListenOnLoopback(int& port, int backlog, int flags) {
     return fd;
 }
 
+}  // namespace
+
+int ListenOnLoopback(int& port, int backlog, int flags) { return Loopback(port, std::max(backlog, 0), flags, false); }
+
+int HoldLoopbackPort(int& port, bool shared) { return Loopback(port, -1, 0, shared); }
+
 CollectorProcess::CollectorProcess(std::vector<std::string> args) : args_(std::move(args)) {
     // Bound but not listening: a connection meanwhile is refused, as by a collector that is
     // down, and no other program is given the port. The collector binds it beside this socket
-    // (it listens with SO_REUSEPORT, as does this one).
-    held_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(held_, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (held_ < 0 || bind(held_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        getsockname(held_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        throw std::runtime_error("no loopback port for a collector");
-    port_ = ntohs(a.sin_port);
+    // (it listens with SO_REUSEPORT).
+    held_ = HoldLoopbackPort(port_, true);
+    if (held_ < 0) throw std::runtime_error("no loopback port for a collector");
     const auto given = std::find(args_.begin(), args_.end(), "--read-token");
     if (given != args_.end() && given + 1 != args_.end()) token_ = given[1];
 }

@@ -55,6 +55,10 @@ bool Eventually(const std::function<bool()>& condition);
 // A socket listening on a loopback port the kernel picks, named in `port`; `flags` as for
 // socket() (SOCK_NONBLOCK, say). -1 when there is none.
 int ListenOnLoopback(int& port, int backlog = 16, int flags = 0);
+// A socket bound to a loopback port the kernel picks and never listening: a connection there is
+// refused, and no other program is given the port while the socket is open. With `shared`, a
+// server listening with SO_REUSEPORT (as the collector does) can bind the port beside it.
+int HoldLoopbackPort(int& port, bool shared = false);
 
 // The real collector (COLLECTOR_BINARY of the test program) with `args` beside --listen. Its
 // port is the kernel's choice, held from construction on so that its address can be given out

@@ -122,9 +122,11 @@ TEST(HttpPostDesktop, RepliesFromARealServerOneRequestAfterTheOther) {
 }
 
 TEST(HttpPostDesktop, NoAnswerIsStatusZeroWithAReason) {
-    // Refused: a port that was free a moment ago.
-    std::string refusedUrl;
-    { RawServer gone([](int c) { close(c); }); refusedUrl = gone.Url(); }
+    // Refused: a port held and never listened on.
+    int refusedPort = 0;
+    const int held = test::HoldLoopbackPort(refusedPort);
+    ASSERT_GE(held, 0);
+    const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(refusedPort) + "/v1/events";
     // Dropped: the server reads the request and closes without a word (a collector killed
     // mid-batch).
     RawServer dropping([](int c) {
@@ -137,6 +139,7 @@ TEST(HttpPostDesktop, NoAnswerIsStatusZeroWithAReason) {
         EXPECT_EQ(r.status, 0) << url;
         EXPECT_FALSE(r.error.empty()) << url;
     }
+    close(held);
 }
 
 TEST(HttpPostDesktop, QuittingDoesNotWaitForARequestThatHangs) {

@@ -35,11 +35,13 @@ Rows AsStored(Rows rows) {
     return rows;
 }
 
-// A bot that plays on until the uploader says it delivers again after failing.
-std::unique_ptr<Process> PlayUntilDeliveringAgain(const std::string& data, const Collector& c) {
+// A bot that plays on until the uploader says what waited through the outage has arrived. The bot
+// records events for as long as the outage lasts, so quitting at the first delivery would leave
+// the quit's short wait a backlog that a loaded machine cannot send in time.
+std::unique_ptr<Process> PlayUntilWhatWaitedArrives(const std::string& data, const Collector& c) {
     return std::make_unique<Process>(
         GATECRASH_BINARY, GameArgs(data, c.url(), {"--autoplay", "--analytics-consent", "yes", "--frames", kFrameCeiling,
-                                                   "--quit-on-log", "analytics: delivering events to " + c.url() + " again"}));
+                                                   "--quit-on-log", "analytics: the events that waited have reached " + c.url()}));
 }
 
 TEST(Delivery, TheBotsLevelsReachTheCollectorExactlyAsEventsSqliteHoldsThem) {
@@ -70,7 +72,7 @@ TEST(Delivery, TheBotsLevelsReachTheCollectorExactlyAsEventsSqliteHoldsThem) {
 TEST(Delivery, EventsWaitWhileTheCollectorIsDownAndGoInOrderOnceItIsUp) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
     Collector c(dir + "/collector.sqlite");
-    auto game = PlayUntilDeliveringAgain(data, c);
+    auto game = PlayUntilWhatWaitedArrives(data, c);
     ASSERT_TRUE(game->WaitForOutput("analytics: cannot deliver events to " + c.url())) << game->Output();
     c.Start();
     ASSERT_EQ(game->Wait(), 0) << game->Output();
@@ -82,7 +84,7 @@ TEST(Delivery, ACollectorKilledMidBatchAndRestartedLosesAndDoublesNothing) {
     const std::string dir = test::TempDir("gatecrash-delivery"), data = dir + "/data";
     Collector c(dir + "/collector.sqlite");
     c.Start();
-    auto game = PlayUntilDeliveringAgain(data, c);
+    auto game = PlayUntilWhatWaitedArrives(data, c);
     ASSERT_TRUE(Eventually([&] { return !c.Rows().empty(); })) << game->Output();
     c.Signal(SIGSTOP);  // frozen: the next batch stays unread in its socket
     ASSERT_TRUE(Eventually([&] { return RequestWaitingAt(c.port()); })) << game->Output();

@@ -154,7 +154,15 @@ void EventUploader::Send(const std::string& url) {
 void EventUploader::Handle(const net::HttpReply& r) {
     if (r.status >= 200 && r.status < 300) {
         sink_.MarkDelivered(inFlightLast_);
-        if (failures_ > 0) Log::Warn("analytics: delivering events to " + sentTo_ + " again");
+        if (failures_ > 0) {
+            Log::Warn("analytics: delivering events to " + sentTo_ + " again");
+            backlog_ = true;
+        }
+        // A batch short of full took everything that waited: the outage is behind us.
+        if (backlog_ && !inFlightFull_) {
+            backlog_ = false;
+            Log::Write("analytics: the events that waited have reached " + sentTo_);
+        }
         failures_ = 0;
         nextTry_ = inFlightFull_ ? 0 : clock_() + backoff_.spacing;
         return;

@@ -104,6 +104,7 @@ private:
     long long inFlightLast_ = 0;
     bool inFlightFull_ = false;
     int failures_ = 0;
+    bool backlog_ = false;  // delivering again after an outage, what waited not yet all through
     double nextTry_ = 0;
     bool halted_ = false;
     bool badUrlLogged_ = false;

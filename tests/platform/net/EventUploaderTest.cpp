@@ -154,11 +154,38 @@ TEST_F(Outbox, FailuresBackOffExponentiallyWithJitterAndTheRowsGoLaterInOrder) {
     EXPECT_EQ(Mark(), 4);
     for (const auto& r : http->requests) EXPECT_EQ(Seqs(r.body), Range(1, Seqs(r.body).size()));
     EXPECT_EQ(Seqs(http->requests.back().body), Range(1, 4));
-    // One line when the outage starts, one when it ends.
+    // One line when the outage starts, one when it ends, one when what waited is through.
     EXPECT_EQ(LogLinesContaining("cannot deliver events to http://127.0.0.1:8787"), 1u);
     EXPECT_EQ(LogLinesContaining("delivering events to http://127.0.0.1:8787 again"), 1u);
-    EXPECT_EQ(Log::Lines().size(), 2u);
+    EXPECT_EQ(LogLinesContaining("the events that waited have reached http://127.0.0.1:8787"), 1u);
+    EXPECT_EQ(Log::Lines().size(), 3u);
     EXPECT_EQ(up->failures(), 0);
+}
+
+TEST_F(Outbox, WhatWaitedIsSaidToHaveArrivedOnlyOnceTheLastOfItIsAcknowledged) {
+    Agree();
+    Record(250);  // three batches: 100, 100, 50
+    up->Step();
+    http->Answer(0);
+    up->Step();
+    now = up->nextTry();
+    const char* through = "the events that waited have reached http://127.0.0.1:8787";
+    for (long long mark : {100, 200, 250}) {
+        up->Step();
+        ASSERT_TRUE(http->Busy());
+        EXPECT_EQ(LogLinesContaining(through), 0u) << "before the batch up to " << mark;
+        http->Answer(200);
+        up->Step();
+        EXPECT_EQ(Mark(), mark);
+    }
+    EXPECT_EQ(LogLinesContaining(through), 1u);
+    Record(2);  // later rows after a short batch are ordinary traffic
+    now += 60;
+    up->Step();
+    http->Answer(200);
+    up->Step();
+    EXPECT_EQ(Mark(), 252);
+    EXPECT_EQ(LogLinesContaining(through), 1u);
 }
 
 TEST_F(Outbox, ARefusalOtherThanOverloadIsLoggedOnceAndTheRowsKeptForTheNextRun) {
